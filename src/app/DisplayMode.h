@@ -1,5 +1,7 @@
 #pragma once
+#include <QSize>
 #include <QString>
+#include <functional>
 
 // Process-wide display state, fixed once at start-up (only ColorMode changes
 // later, when the therapist switches between colour and grey).
@@ -28,8 +30,14 @@ extern int ColorMode;
 extern bool DisplayModePending;
 
 // Sets every display global from the screen size and returns whether start-up
-// may go on (false when the user refused a low resolution).
+// may go on (false below 800 x 600, or when the user refused a resolution
+// below 1024 x 768 that was not accepted before). Asks through ShowAppMessage.
 bool DetermineDisplayMode();
+
+// Where DetermineDisplayMode reads the screen size (empty: the primary screen).
+// Returns the previous source.
+using ScreenSizeSource = std::function<QSize()>;
+ScreenSizeSource SetScreenSizeSource(ScreenSizeSource source);
 
 // Sets the globals for a screen of the given size without asking anything;
 // used where the mode must be fixed directly (tests, tools).
