@@ -7,6 +7,7 @@
 #include <QString>
 #include <vector>
 
+class QFontMetricsF;
 class QPainter;
 
 // One progress chart: a measure of one exercise over a patient's therapies,
@@ -25,22 +26,45 @@ public:
     // The title above the plot; the measure's name unless set.
     void SetTitle(const QString& title) { m_title = title; }
 
+    // A date below the plot: the therapy's index, where it is drawn and what.
+    struct SDateLabel
+    {
+        int Index = 0;
+        QRectF Box;
+        QString Text;
+        Qt::Alignment Align;
+    };
+    // Where the parts of the chart go in `area`: the plot, the values of the
+    // value axis' ticks (0 first, its top last) and the dates, none of which
+    // touch another.
+    struct SLayout
+    {
+        QRectF Plot;
+        std::vector<double> Ticks;
+        std::vector<SDateLabel> Dates;
+    };
+    SLayout Layout(const QRectF& area, qreal unit) const;
+
     void Paint(QPainter& painter, const QRectF& area, qreal unit) const;
     const std::vector<CTherapyHistory::SPoint>& Points() const { return m_points; }
 
-    // The top of the value axis: 100 for shares, a round number above the
-    // largest figure for times.
-    double AxisTop() const;
+    // Round ticks from 0 to at least `largest`: 1, 2 or 5 times a power of
+    // ten apart, at most `maxSteps` steps, the last at or above `largest`.
+    static std::vector<double> Ticks(double largest, int maxSteps);
     // The program's colours: frame and line, and the background.
     QColor LineColour() const;
     QColor BackColour() const;
 
 private:
-    void PaintAxes(QPainter& painter, const QRectF& plot, qreal unit) const;
-    void PaintDates(QPainter& painter, const QRectF& plot, qreal unit) const;
-    void PaintLine(QPainter& painter, const QRectF& plot, qreal unit) const;
+    // The largest figure the value axis must reach: 100 for shares.
+    double Largest() const;
+    std::vector<SDateLabel> DateLabels(const QRectF& plot, const QFontMetricsF& metrics,
+                                       qreal unit) const;
+    void PaintAxes(QPainter& painter, const SLayout& layout, qreal unit) const;
+    void PaintDates(QPainter& painter, const SLayout& layout, qreal unit) const;
+    void PaintLine(QPainter& painter, const SLayout& layout, qreal unit) const;
     void PaintMarker(QPainter& painter, const QPointF& at, qreal unit) const;
-    QPointF PointAt(const QRectF& plot, int index, double value) const;
+    QPointF PointAt(const SLayout& layout, int index, double value) const;
 
     std::vector<CTherapyHistory::SPoint> m_points;
     CExerciseFigures::EMeasure m_measure;
