@@ -21,7 +21,7 @@ $SUDO apt-get install -y --no-install-recommends \
   libespeak-ng-dev qt6-image-formats-plugins \
   fonts-liberation fontconfig \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
-  xvfb xauth xdotool imagemagick x11-utils x11-xkb-utils ccache \
+  xvfb xauth xdotool imagemagick x11-utils x11-xkb-utils x11-xserver-utils ccache \
   librsvg2-bin desktop-file-utils \
   poppler-utils \
   clang libclang-rt-dev

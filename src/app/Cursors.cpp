@@ -1,5 +1,7 @@
 #include "app/Cursors.h"
 
+#include "app/ProgramScreen.h"
+
 #include <QGuiApplication>
 #include <QHash>
 #include <QPixmap>
@@ -96,7 +98,7 @@ QHash<int, QCursor>& Loaded()
 
 void Cursors::Load()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = ProgramScreen::Get();
     LoadScaled(screen ? screen->devicePixelRatio() : 1.0);
 }
 

@@ -1,6 +1,7 @@
 #include "app/DisplayMode.h"
 
 #include "app/AppMessage.h"
+#include "app/ProgramScreen.h"
 #include "app/ScreenScaling.h"
 #include "app/Universalfn.h"
 
@@ -11,6 +12,8 @@ QString AppExeName;
 QString AppDir;
 int ScreenWidth = 0;
 int ScreenHeight = 0;
+int ScreenLeft = 0;
+int ScreenTop = 0;
 int DisplayMode = DM_1280;
 int DesignWidth = 1280;
 int DesignHeight = 960;
@@ -32,17 +35,17 @@ ScreenSizeSource& SizeSource()
     return source;
 }
 
-QSize ReadScreenSize()
+QRect ReadScreenRect()
 {
     if (SizeSource())
-        return SizeSource()();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->size() : QSize(0, 0);
+        return QRect(QPoint(0, 0), SizeSource()());
+    const QScreen* screen = ProgramScreen::Get();
+    return screen ? screen->geometry() : QRect();
 }
 
 QSize ScreenPixels(QSize size)
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = ProgramScreen::Get();
     return screen ? size * screen->devicePixelRatio() : size;
 }
 
@@ -105,8 +108,15 @@ ScreenSizeSource SetScreenSizeSource(ScreenSizeSource source)
     return source;
 }
 
+QRect ScreenRect()
+{
+    return {ScreenLeft, ScreenTop, ScreenWidth, ScreenHeight};
+}
+
 void SetDisplayModeFor(int screenWidth, int screenHeight)
 {
+    ScreenLeft = 0;
+    ScreenTop = 0;
     ScreenWidth = screenWidth;
     ScreenHeight = screenHeight;
     const QSize design = DesignSizeFor(QSize(screenWidth, screenHeight));
@@ -121,7 +131,8 @@ void SetDisplayModeFor(int screenWidth, int screenHeight)
 
 bool DetermineDisplayMode()
 {
-    const QSize size = ReadScreenSize();
+    const QRect screen = ReadScreenRect();
+    const QSize size = screen.size();
     const int w = size.width();
     const int h = size.height();
     // The user knows the screen by its own pixels, not by the design pixels
@@ -135,5 +146,7 @@ bool DetermineDisplayMode()
     // The globals are set even when start-up ends, so that nothing reads
     // half-set values on the way out.
     SetDisplayModeFor(w, h);
+    ScreenLeft = screen.left();
+    ScreenTop = screen.top();
     return goOn;
 }

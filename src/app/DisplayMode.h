@@ -1,4 +1,5 @@
 #pragma once
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <functional>
@@ -21,6 +22,9 @@ extern QString AppExeName;
 extern QString AppDir;
 extern int ScreenWidth;
 extern int ScreenHeight;
+// Where the program's screen lies on the desktop (0, 0 for a single screen).
+extern int ScreenLeft;
+extern int ScreenTop;
 extern int DisplayMode;
 extern int DesignWidth;
 extern int DesignHeight;
@@ -38,6 +42,9 @@ bool DetermineDisplayMode();
 // Returns the previous source.
 using ScreenSizeSource = std::function<QSize()>;
 ScreenSizeSource SetScreenSizeSource(ScreenSizeSource source);
+
+// The program's screen on the desktop: where its full-screen windows go.
+QRect ScreenRect();
 
 // Sets the globals for a screen of the given size without asking anything;
 // used where the mode must be fixed directly (tests, tools).

@@ -1,5 +1,6 @@
 #include "app/MouseGridFilter.h"
 
+#include "app/ProgramScreen.h"
 #include "app/ScreenScaling.h"
 
 #include <QGuiApplication>
@@ -15,7 +16,7 @@ MouseGridFilter::MouseGridFilter(double factor, uint8_t inputOpcode)
 
 std::unique_ptr<MouseGridFilter> MouseGridFilter::InstallIfScaled()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = ProgramScreen::Get();
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!screen || !x11 || screen->devicePixelRatio() <= 1.0)
         return nullptr;

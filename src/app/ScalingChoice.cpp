@@ -1,5 +1,6 @@
 #include "app/ScalingChoice.h"
 
+#include "app/ProgramScreen.h"
 #include "app/ScreenScaling.h"
 #include "app/Universalfn.h"
 
@@ -54,7 +55,7 @@ QSize ScalingChoice::MeasureScreen(int argc, char** argv)
     std::vector<char*> arguments(argv, argv + argc);
     int count = argc;
     QGuiApplication probe(count, arguments.data());
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = ProgramScreen::Get();
     return screen ? screen->size() : QSize();
 }
 
@@ -63,6 +64,7 @@ void ScalingChoice::Prepare(int argc, char** argv)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    ProgramScreen::StoreChoice(arguments);
     if (!Enabled(arguments))
         return;
     const double factor = FactorFor(MeasureScreen(argc, argv));

@@ -21,7 +21,7 @@ SScreenScale ScaleForScreen(QSize screen, QSize design)
     const int unitH = design.height() / g;
     const int units = std::min(screen.width() / unitW, screen.height() / unitH);
     QSize area(units * unitW, units * unitH);
-    if (area.width() < design.width())
+    if (area.width() < std::lround(design.width() * MinimumScaleGain))
         area = design;
     else
         scale.Factor = static_cast<double>(area.width()) / design.width();

@@ -16,10 +16,16 @@ struct SScreenScale
     QRect Area;          // where the design lies, in screen pixels
 };
 
+// The least factor worth showing the design larger: below it the pictures,
+// resampled, lose more sharpness than the few pixels of size gain (1280 x 800
+// would give 1.04, 1680 x 1050 1.09).
+constexpr double MinimumScaleGain = 1.1;
+
 // The largest area of the design's shape (whole multiples of its smallest
 // shape, so that the sides keep the design's ratio exactly) within the
-// screen, centred. A screen smaller than the design keeps the design's own
-// size, centred as it always was (negative offsets included).
+// screen, centred, when it is at least MinimumScaleGain times the design. A
+// screen smaller than that keeps the design's own size, centred as it always
+// was (negative offsets included).
 SScreenScale ScaleForScreen(QSize screen, QSize design);
 
 // Screen and design pixels along one axis, both counted from the same origin.

@@ -1,6 +1,7 @@
 #include "app/TFormSplash.h"
 
 #include "app/JpegDecoder.h"
+#include "app/ProgramScreen.h"
 #include "app/ScreenPainter.h"
 
 #include <QFile>
@@ -53,7 +54,7 @@ TFormSplash::TFormSplash(const QString& picturePath)
             label->setVisible(true);
     }
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
+    if (const QScreen* screen = ProgramScreen::Get())
         move(screen->geometry().center() - rect().center());
 }
 

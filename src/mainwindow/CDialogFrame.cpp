@@ -37,7 +37,7 @@ bool CDialogFrame::eventFilter(QObject* watched, QEvent* event)
         Rebuild();
         const QWidget* over =
             m_dialog->parentWidget() ? m_dialog->parentWidget()->window() : nullptr;
-        const QRect area = over ? over->geometry() : QRect(0, 0, ScreenWidth, ScreenHeight);
+        const QRect area = over ? over->geometry() : ScreenRect();
         m_dialog->move(area.center() - m_dialog->rect().center());
         // Up and active also without a window manager, so that typing
         // reaches it at once.

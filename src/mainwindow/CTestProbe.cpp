@@ -1,6 +1,7 @@
 #include "mainwindow/CTestProbe.h"
-#include "app/ScreenScaling.h"
 
+#include "app/ProgramScreen.h"
+#include "app/ScreenScaling.h"
 #include "content/ContentSound.h"
 #include "controls/CKompAlphabet.h"
 #include "controls/CKompLabel.h"
@@ -70,17 +71,21 @@ private:
 };
 
 // Places are written in screen pixels, where a click lands: the design's
-// pixels times the screen's scale (1 at the design's own size).
+// pixels times the screen's scale (1 at the design's own size), counted from
+// the screen's corner, which lies at the same place in both.
 double ScreenScale()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = ProgramScreen::Get();
     return screen ? screen->devicePixelRatio() : 1.0;
 }
 
 QPoint ScreenPoint(QPoint design)
 {
+    const QScreen* screen = ProgramScreen::Get();
+    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint(0, 0);
     const double f = ScreenScale();
-    return {DesignToScreen(design.x(), f), DesignToScreen(design.y(), f)};
+    return origin + QPoint(DesignToScreen(design.x() - origin.x(), f),
+                           DesignToScreen(design.y() - origin.y(), f));
 }
 
 QRect GlobalRect(const QWidget* w, const QRect& local)

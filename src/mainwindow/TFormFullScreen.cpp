@@ -19,7 +19,7 @@ TFormFullScreen::TFormFullScreen(const char* name, const SSkin& skin, CBitmapsCo
     setObjectName(QLatin1String(name));
     setAttribute(Qt::WA_OpaquePaintEvent); // the background covers the window
     BuildLayout(skin);
-    setGeometry(0, 0, ScreenWidth, ScreenHeight);
+    setGeometry(ScreenRect());
 
     m_actZamknij = new QAction(this);
     m_actZamknij->setObjectName(QStringLiteral("actZamknij"));
@@ -29,6 +29,12 @@ TFormFullScreen::TFormFullScreen(const char* name, const SSkin& skin, CBitmapsCo
 }
 
 TFormFullScreen::~TFormFullScreen() = default;
+
+void TFormFullScreen::ShowModal()
+{
+    exec();
+    destroy();
+}
 
 void TFormFullScreen::BuildLayout(const SSkin& skin)
 {

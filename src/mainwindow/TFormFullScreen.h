@@ -29,7 +29,9 @@ public:
 
     ~TFormFullScreen() override;
 
-    void ShowModal() { exec(); }
+    // Gives back its screen-sized buffer when closed: the window is shown
+    // rarely and the buffer is large on a large screen.
+    void ShowModal();
 
     CTransButton* CloseButton() const { return m_btZamknij; }
     const QImage* Background() const { return m_background.get(); }

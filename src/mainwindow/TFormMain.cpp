@@ -4,6 +4,7 @@
 #include "app/CError.h"
 #include "app/DisplayMode.h"
 #include "app/ScreenPainter.h"
+#include "app/ScreenWatch.h"
 #include "app/TFormSplash.h"
 #include "content/ContentSound.h"
 #include "graphics/CTransButton.h"
@@ -30,6 +31,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QShowEvent>
@@ -151,7 +153,9 @@ TFormMain::TFormMain() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
     m_tshPacjent->OnShowPage = [this] { m_bookmarks->SetCurrent(MainPages::Patients); };
     StartClinicWatch();
     LoadContainers();
-    setGeometry(0, 0, ScreenWidth, ScreenHeight);
+    setGeometry(ScreenRect());
+    new ScreenWatch(
+        ScreenRect(), [this] { TellScreenChanged(); }, this);
 
     CreateButtons();
     BuildLayouts();
@@ -463,6 +467,8 @@ void TFormMain::showEvent(QShowEvent* event)
     FormSplash.reset();
     ShowActivePatient();
     PlaceSmallButtons();
+    if (m_screenChangeUntold)
+        QTimer::singleShot(0, this, [this] { TellScreenChanged(); });
 }
 
 void TFormMain::changeEvent(QEvent* event)
@@ -617,19 +623,42 @@ void TFormMain::HideWaitPicture()
     update();
 }
 
-void TFormMain::GiveUpScreenWhileCovered()
+void TFormMain::GiveUpScreenWhileCovered(const QWidget* cover)
 {
-    if (!m_therapyRunning || !isVisible())
+    if (!m_therapyRunning || !isVisible() || !cover->isVisible())
         return;
-    const QWidget* cover = QApplication::activeModalWidget();
-    if (!cover || !cover->isVisible() || !cover->geometry().contains(geometry())) {
-        // Not up yet: looked at again a moment later.
-        QTimer::singleShot(100, this, [this] { GiveUpScreenWhileCovered(); });
-        return;
-    }
     m_screenGivenUp = true;
     hide();
     destroy();
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event)
+{
+    // Watched over a therapy only: the window that shows over the whole of
+    // this one covers it until the therapy is over.
+    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
+        auto* cover = static_cast<QWidget*>(watched);
+        if (cover->isWindow() && cover->geometry().contains(geometry())) {
+            // Once its show has been handled, so that it is up first.
+            const QPointer<QWidget> up(cover);
+            QTimer::singleShot(0, this, [this, up] {
+                if (up)
+                    GiveUpScreenWhileCovered(up);
+            });
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFormMain::TellScreenChanged()
+{
+    // Not over a therapy nor before the window is up: told when it is.
+    m_screenChangeUntold = m_therapyRunning || !isVisible();
+    if (m_screenChangeUntold)
+        return;
+    Inform(TFormMessage::KindWarning, QStringLiteral("Ekran zmienił się od uruchomienia programu."),
+           QStringLiteral("Zakończ program i uruchom go ponownie,"),
+           QStringLiteral("aby okna pasowały do ekranu."));
 }
 
 void TFormMain::ComeBackFromCover()
@@ -742,12 +771,14 @@ void TFormMain::actStartExecute()
         if (!m_runTherapy) // no therapy window: nothing to store
             return;
         m_therapyRunning = true;
+        qApp->installEventFilter(this);
         const auto ended = qScopeGuard([this] {
+            qApp->removeEventFilter(this);
             m_therapyRunning = false;
             ComeBackFromCover();
+            if (m_screenChangeUntold)
+                TellScreenChanged();
         });
-        // Runs inside the therapy window's own loop, once it is shown.
-        QTimer::singleShot(0, this, [this] { GiveUpScreenWhileCovered(); });
         m_runTherapy(*m_patient, *m_statistics);
     }
     StoreTherapy();

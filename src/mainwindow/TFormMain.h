@@ -88,6 +88,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateComponents();
@@ -120,7 +121,8 @@ private:
     // window), this one shows nothing, yet its screen buffer holds a whole
     // screen (33 MB at 3840x2160): it is hidden and gives the buffer up,
     // and comes back when the window over it has gone.
-    void GiveUpScreenWhileCovered();
+    void GiveUpScreenWhileCovered(const QWidget* cover);
+    void TellScreenChanged();
     void ComeBackFromCover();
     void StoreTherapy();
     // Keeps the work going with a clinic's server that goes away and comes
@@ -180,4 +182,5 @@ private:
     bool m_firstPaintReported = false;
     bool m_therapyRunning = false;
     bool m_screenGivenUp = false;
+    bool m_screenChangeUntold = false;
 };

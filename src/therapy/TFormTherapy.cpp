@@ -66,7 +66,7 @@ TFormTherapy::TFormTherapy(QWidget* parent)
     CTherapyPlaces::FillButtons(m_buttonTable);
     CTherapyPlaces::FillPhoto(m_photoTable);
     CTherapyPlaces::FillAlphabet(m_alphabetTable);
-    setGeometry(0, 0, ScreenWidth, ScreenHeight);
+    setGeometry(ScreenRect());
     Relayout();
     CreateControls();
 

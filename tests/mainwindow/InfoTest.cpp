@@ -42,6 +42,8 @@ protected:
         });
         form.ShowModal();
         EXPECT_TRUE(looked);
+        // Closed, it gives back its screen-sized buffer.
+        EXPECT_EQ(form.backingStore(), nullptr);
     }
     static QColor Under(const TFormFullScreen& form, QPoint at)
     {

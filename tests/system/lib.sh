@@ -145,7 +145,8 @@ def design_for(w, h):
     return 1280, 960
 dw, dh = design_for(W, H)
 units = min(W // 4, H // 3)
-f = units * 4 / dw if units * 4 >= dw and os.environ.get("LOQUENA_NO_SCALING") != "1" else 1.0
+# Shown larger only when it gains at least a tenth (MinimumScaleGain).
+f = units * 4 / dw if units * 4 >= round(dw * 1.1) and os.environ.get("LOQUENA_NO_SCALING") != "1" else 1.0
 def qround(v): return int(math.floor(v + 0.5))
 LW, LH = qround(W / f), qround(H / f)
 def scr(v): return int(math.ceil(v * f - 0.5))
