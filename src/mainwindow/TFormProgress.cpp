@@ -81,6 +81,8 @@ TFormProgress::TFormProgress(const CTherapyHistory::SPatient& patient, CTherapyH
     btDrukuj->setEnabled(!QPrinterInfo::availablePrinterNames().isEmpty());
     if (cbCwiczenie->count() > 0)
         ShowExercise(cbCwiczenie->itemData(0).toInt());
+    else
+        UpdateChart();
 }
 
 TFormProgress::~TFormProgress() = default;
@@ -166,6 +168,10 @@ void TFormProgress::BuildLayout()
     twPorownanie->setSelectionMode(QAbstractItemView::NoSelection);
     twPorownanie->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     layout->addWidget(twPorownanie, 2);
+    lbPominiete = new QLabel(this);
+    lbPominiete->setObjectName(QStringLiteral("lbPominiete"));
+    lbPominiete->setWordWrap(true);
+    layout->addWidget(lbPominiete);
 
     auto* report = new QHBoxLayout;
     report->addWidget(label(QStringLiteral("Raport od:")));
@@ -213,15 +219,22 @@ void TFormProgress::FillComparison()
     for (int e = 0; e < CStatEx::FirstUnscored + 4; ++e) {
         if (!(mask & (1 << e)))
             continue;
+        // The first and the last therapies apart, never the same ones: up to
+        // five each, half of them when there are fewer than ten; a single
+        // therapy compares nothing.
         const int count = m_history.CountOf(e);
-        const CExerciseSummary first = m_history.Summary(e, 0, Compared);
-        const CExerciseSummary last = m_history.Summary(e, std::max(0, count - Compared), Compared);
+        const int each = std::min(Compared, count / 2);
+        const CExerciseSummary first = m_history.Summary(e, 0, each);
+        const CExerciseSummary last = m_history.Summary(e, count - each, each);
+        auto change = [each](std::optional<double> before, std::optional<double> after) {
+            return each > 0 ? Change(before, after) : M::NoFigure();
+        };
         const int row = twPorownanie->rowCount();
         twPorownanie->insertRow(row);
         const QString cells[] = {ExerciseTitle(e),
-                                 Change(first.FaultlessShare(), last.FaultlessShare()),
-                                 Change(first.HintPercent(), last.HintPercent()),
-                                 Change(first.SecondsPerTask(), last.SecondsPerTask())};
+                                 change(first.FaultlessShare(), last.FaultlessShare()),
+                                 change(first.HintPercent(), last.HintPercent()),
+                                 change(first.SecondsPerSolved(), last.SecondsPerSolved())};
         for (int c = 0; c < int(std::size(cells)); ++c)
             twPorownanie->setItem(row, c, new QTableWidgetItem(cells[c]));
     }
@@ -230,6 +243,8 @@ void TFormProgress::FillComparison()
     for (int r = 0; r < twPorownanie->rowCount(); ++r)
         height += twPorownanie->rowHeight(r);
     twPorownanie->setMaximumHeight(height);
+    lbPominiete->setText(CProgressReport::LeftOutText(m_history));
+    lbPominiete->setVisible(!lbPominiete->text().isEmpty());
 }
 
 void TFormProgress::ShowExercise(int exercise)
@@ -263,12 +278,22 @@ void TFormProgress::UpdateChart()
 {
     const int count = m_history.CountOf(m_exercise);
     const int last = std::min(count, m_first + Window);
-    lbZakres->setText(QStringLiteral("%1–%2 z %3").arg(m_first + 1).arg(last).arg(count));
+    lbZakres->setText(count == 0
+                          ? QString()
+                          : QStringLiteral("%1–%2 z %3").arg(m_first + 1).arg(last).arg(count));
     btWczesniej->setEnabled(m_first > 0);
     btPozniej->setEnabled(last < count);
+    if (count == 0) {
+        pbWykres->SetNotice(QStringLiteral("Żadne ćwiczenie nie ma jeszcze wykonanego zadania."));
+        return;
+    }
+    if (m_measure >= 0 && !M::Applies(m_exercise, M::EMeasure(m_measure))) {
+        pbWykres->SetNotice(QStringLiteral("Ćwiczenie powtarzania ma tylko wykres czasu."));
+        return;
+    }
     std::vector<CProgressChart> charts;
     for (int m = 0; m < M::MeasureCount; ++m) {
-        if (m_measure >= 0 && m != m_measure)
+        if ((m_measure >= 0 && m != m_measure) || !M::Applies(m_exercise, M::EMeasure(m)))
             continue;
         auto points = m_history.Series(m_exercise, M::EMeasure(m));
         points =
@@ -361,13 +386,21 @@ bool TFormProgress::PrintReport()
 
 bool TFormProgress::ExportCsv()
 {
+    // The therapies of the period chosen for the report, as the PDF has them.
+    CTherapyHistory period = m_history.Between(deOd->date(), deDo->date());
+    if (period.Empty()) {
+        Inform(TFormMessage::KindInformation,
+               QStringLiteral("W wybranym okresie pacjent nie ma żadnej terapii."),
+               QStringLiteral("Plik CSV nie został utworzony."));
+        return false;
+    }
     const QString path =
         AskFile(QStringLiteral("Eksport CSV"), SuggestedPath(m_patient.Name, QStringLiteral("csv")),
                 QStringLiteral("Plik CSV (*.csv)"));
     if (path.isEmpty())
         return false;
     CProgressCsv csv;
-    csv.AddPatient(m_patient.Name, m_history);
+    csv.AddPatient(m_patient, std::move(period));
     QString error;
     if (!csv.Save(path, &error)) {
         TellNotWritten(error);
@@ -386,7 +419,7 @@ bool TFormProgress::ExportAllCsv()
         return false;
     CProgressCsv csv;
     try {
-        csv.AddAllPatients(m_connection);
+        csv.AddAllPatients(m_connection, deOd->date(), deDo->date());
     } catch (...) {
         Inform(TFormMessage::KindError,
                QStringLiteral("Nie udało się odczytać terapii z bazy pacjentów."));
