@@ -152,8 +152,10 @@ void TFormProgress::BuildLayout()
     pbWykres->setObjectName(QStringLiteral("pbWykres"));
     layout->addWidget(pbWykres, 3);
 
-    layout->addWidget(
-        label(QStringLiteral("Pierwsze i ostatnie terapie (po %1) – zmiana").arg(Compared)));
+    layout->addWidget(label(
+        QStringLiteral("Pierwsze i ostatnie terapie (po %1, z mniej niż %2 po połowie) – zmiana")
+            .arg(Compared)
+            .arg(2 * Compared)));
     twPorownanie = new QTableWidget(this);
     twPorownanie->setObjectName(QStringLiteral("twPorownanie"));
     twPorownanie->setColumnCount(1 + M::MeasureCount);

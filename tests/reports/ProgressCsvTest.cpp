@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
 #include <csignal>
@@ -24,22 +26,32 @@ protected:
         FillProgressFixture(db);
     }
 
-    // The file parsed by Python's csv module (dialect: ";"), one line per
-    // row with the fields joined by "|".
-    static QStringList Parse(const QString& file)
+    // The file's rows as Python's csv module (dialect: ";") reads them.
+    static std::vector<QStringList> Fields(const QString& file)
     {
         QProcess python;
         python.start(
             QStringLiteral("python3"),
             {QStringLiteral("-c"),
-             QStringLiteral("import csv,sys\n"
+             QStringLiteral("import csv,json,sys\n"
                             "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
-                            "    for row in csv.reader(f, delimiter=';'):\n"
-                            "        sys.stdout.write('|'.join(row) + '\\n')\n"),
+                            "    json.dump(list(csv.reader(f, delimiter=';')), sys.stdout)\n"),
              file});
         python.waitForFinished(30000);
-        return QString::fromUtf8(python.readAllStandardOutput())
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        std::vector<QStringList> rows;
+        for (const QJsonValue& row :
+             QJsonDocument::fromJson(python.readAllStandardOutput()).array())
+            rows.push_back(row.toVariant().toStringList());
+        return rows;
+    }
+
+    // The same, one line per row with the fields joined by "|".
+    static QStringList Parse(const QString& file)
+    {
+        QStringList lines;
+        for (const QStringList& row : Fields(file))
+            lines << row.join(QLatin1Char('|'));
+        return lines;
     }
 
     CDbConnection db;
@@ -105,8 +117,10 @@ TEST_P(ProgressCsvTest, FormulasAreTextAndNamesakesStayApart)
     ASSERT_TRUE(all.Save(dir.file("wszyscy.csv"), nullptr));
     const QStringList rows = Parse(dir.file("wszyscy.csv"));
     ASSERT_EQ(rows.size(), 8);
-    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("1|Anna Nowak|1|05.01.2026|"))) << rows[1].toStdString();
-    EXPECT_TRUE(rows[7].startsWith(QStringLiteral("2|Anna Nowak|4|20.01.2026|"))) << rows[7].toStdString();
+    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("1|Anna Nowak|1|05.01.2026|")))
+        << rows[1].toStdString();
+    EXPECT_TRUE(rows[7].startsWith(QStringLiteral("2|Anna Nowak|4|20.01.2026|")))
+        << rows[7].toStdString();
 
     struct SCase
     {
@@ -131,17 +145,9 @@ TEST_P(ProgressCsvTest, FormulasAreTextAndNamesakesStayApart)
         csv.AddPatient({7, QString::fromUtf8(c.name), {}}, history);
         ASSERT_TRUE(csv.Save(dir.file("formula.csv"), nullptr));
         // The parser's fields, the line break of a CR name kept in one.
-        QProcess python;
-        python.start(
-            QStringLiteral("python3"),
-            {QStringLiteral("-c"),
-             QStringLiteral("import csv,sys\n"
-                            "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
-                            "    rows = list(csv.reader(f, delimiter=';'))\n"
-                            "    sys.stdout.write(rows[1][1])\n"),
-             dir.file("formula.csv")});
-        python.waitForFinished(30000);
-        EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()), QString::fromUtf8(c.read));
+        const std::vector<QStringList> rows = Fields(dir.file("formula.csv"));
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[1].value(1), QString::fromUtf8(c.read));
     }
 }
 
