@@ -4,6 +4,8 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -138,4 +140,30 @@ TEST(ProgressChartTest, LongPausesAreMarkedOnTheAxis)
     auto damaged = days({0, 7, 14, 21});
     damaged[2].Day = QDate();
     EXPECT_TRUE(CProgressChart::Gaps(damaged).empty());
+}
+
+// The mark as drawn: the axis is cut where the pause is and whole elsewhere.
+// With LOQUENA_SCREENSHOTS set the chart goes there as chart-pause.png.
+TEST(ProgressChartTest, ThePauseCutsTheAxis)
+{
+    std::vector<CTherapyHistory::SPoint> points;
+    for (int d : {0, 7, 14, 21, 200, 207, 214})
+        points.push_back({QDate(2025, 1, 1).addDays(d), 40.0 + d / 10.0});
+    const CProgressChart chart(points, CExerciseFigures::MeasureFaultless);
+    const QRectF area(0, 0, 723, 320);
+    QImage image(area.size().toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        chart.Paint(painter, area, 1.0);
+    }
+    const auto layout = chart.Layout(area, 1.0);
+    ASSERT_EQ(layout.Breaks.size(), 1u);
+    const int axis = int(std::lround(layout.Plot.bottom()));
+    const int cut = int(std::lround(layout.Breaks[0]));
+    EXPECT_EQ(image.pixelColor(cut, axis), chart.BackColour());
+    EXPECT_NE(image.pixelColor(cut - 40, axis), chart.BackColour());
+    const QString shots = qEnvironmentVariable("LOQUENA_SCREENSHOTS");
+    if (!shots.isEmpty())
+        image.save(shots + QStringLiteral("/chart-pause.png"));
 }
