@@ -153,7 +153,8 @@ void TFormProgress::BuildLayout()
     layout->addWidget(pbWykres, 3);
 
     layout->addWidget(label(
-        QStringLiteral("Pierwsze i ostatnie terapie (po %1, z mniej niż %2 po połowie) – zmiana")
+        QStringLiteral(
+            "Pierwsze i ostatnie terapie (po %1; gdy jest ich mniej niż %2 – po połowie) – zmiana")
             .arg(Compared)
             .arg(2 * Compared)));
     twPorownanie = new QTableWidget(this);
