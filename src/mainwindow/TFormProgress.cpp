@@ -78,6 +78,8 @@ TFormProgress::TFormProgress(const CTherapyHistory::SPatient& patient, CTherapyH
         deOd->setDate(t.front().Day);
         deDo->setDate(t.back().Day);
     }
+    m_wholeFrom = deOd->date();
+    m_wholeTo = deDo->date();
     btDrukuj->setEnabled(!QPrinterInfo::availablePrinterNames().isEmpty());
     if (cbCwiczenie->count() > 0)
         ShowExercise(cbCwiczenie->itemData(0).toInt());
@@ -387,10 +389,20 @@ bool TFormProgress::PrintReport()
     return report.Render(&printer) > 0;
 }
 
+bool TFormProgress::PeriodNarrowed() const
+{
+    // The dates start at the patient's first and last therapy. Left so (or
+    // widened), the files hold everything: another patient's therapies
+    // outside this patient's dates, and therapies of a damaged date, which
+    // no period holds.
+    return deOd->date() > m_wholeFrom || deDo->date() < m_wholeTo;
+}
+
 bool TFormProgress::ExportCsv()
 {
     // The therapies of the period chosen for the report, as the PDF has them.
-    CTherapyHistory period = m_history.Between(deOd->date(), deDo->date());
+    CTherapyHistory period =
+        PeriodNarrowed() ? m_history.Between(deOd->date(), deDo->date()) : m_history;
     if (period.Empty()) {
         Inform(TFormMessage::KindInformation,
                QStringLiteral("W wybranym okresie pacjent nie ma żadnej terapii."),
@@ -422,7 +434,10 @@ bool TFormProgress::ExportAllCsv()
         return false;
     CProgressCsv csv;
     try {
-        csv.AddAllPatients(m_connection, deOd->date(), deDo->date());
+        if (PeriodNarrowed())
+            csv.AddAllPatients(m_connection, deOd->date(), deDo->date());
+        else
+            csv.AddAllPatients(m_connection);
     } catch (...) {
         Inform(TFormMessage::KindError,
                QStringLiteral("Nie udało się odczytać terapii z bazy pacjentów."));

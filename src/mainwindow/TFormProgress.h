@@ -91,6 +91,9 @@ private:
     // A report or export that could not be written, with what to check.
     void TellNotWritten(const QString& error);
     QString AskFile(const QString& caption, const QString& path, const QString& filter);
+    // Whether the therapist has made the report's period shorter than the
+    // patient's whole history.
+    bool PeriodNarrowed() const;
     bool Grey() const;
 
     CTherapyHistory::SPatient m_patient;
@@ -101,5 +104,7 @@ private:
     int m_exercise = -1;
     int m_measure = -1;
     int m_first = 0;
+    QDate m_wholeFrom; // the period as the window opened: the whole history
+    QDate m_wholeTo;
     CDialogFrame* m_frame; // owned by the window
 };

@@ -193,12 +193,25 @@ TEST_P(ProgressWindowTest, ReportAndExportsThroughTheButtons)
 // report, as the PDF does.
 TEST_P(ProgressWindowTest, CsvFollowsTheChosenPeriod)
 {
+    // Another patient's therapy long before this patient's first.
+    patient.Connection()->Execute(
+        "INSERT INTO Statystyki (idStat, idPac, Data, CwWybrane, Wypowiedz, Komentarz) VALUES "
+        "(9, 2, '2024-06-01 09:00:00.000', 1, 0, 0)");
+    patient.Connection()->Execute("INSERT INTO Cwiczenia (idStat, Cw, LZ, Rozw, Blad, Pomoc, "
+                                  "Czas) VALUES (9, 0, 5, 5, 0, 0, 100)");
     TFormProgress* form = Open(1);
     ASSERT_NE(form, nullptr);
-    form->deOd->setDate(QDate(2026, 1, 10));
-    form->deDo->setDate(QDate(2026, 2, 28));
     QString target;
     form->SetFileQuestion([&](const QString&, const QString&, const QString&) { return target; });
+    // The dates that the window opens with hold all: every patient's every
+    // therapy.
+    target = dir.file("wszystko.csv");
+    QTest::mouseClick(form->btCsvWszyscy, Qt::LeftButton);
+    QFile whole(target);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    EXPECT_EQ(whole.readAll().count('\n'), 9);
+    form->deOd->setDate(QDate(2026, 1, 10));
+    form->deDo->setDate(QDate(2026, 2, 28));
     struct SCase
     {
         QPushButton* button;
