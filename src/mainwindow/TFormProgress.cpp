@@ -78,9 +78,13 @@ TFormProgress::TFormProgress(const CTherapyHistory::SPatient& patient, CTherapyH
         deOd->setDate(t.front().Day);
         deDo->setDate(t.back().Day);
     }
+    m_wholeFrom = deOd->date();
+    m_wholeTo = deDo->date();
     btDrukuj->setEnabled(!QPrinterInfo::availablePrinterNames().isEmpty());
     if (cbCwiczenie->count() > 0)
         ShowExercise(cbCwiczenie->itemData(0).toInt());
+    else
+        UpdateChart();
 }
 
 TFormProgress::~TFormProgress() = default;
@@ -150,8 +154,11 @@ void TFormProgress::BuildLayout()
     pbWykres->setObjectName(QStringLiteral("pbWykres"));
     layout->addWidget(pbWykres, 3);
 
-    layout->addWidget(
-        label(QStringLiteral("Pierwsze i ostatnie terapie (po %1) – zmiana").arg(Compared)));
+    layout->addWidget(label(
+        QStringLiteral(
+            "Pierwsze i ostatnie terapie (po %1; gdy jest ich mniej niż %2 – po połowie) – zmiana")
+            .arg(Compared)
+            .arg(2 * Compared)));
     twPorownanie = new QTableWidget(this);
     twPorownanie->setObjectName(QStringLiteral("twPorownanie"));
     twPorownanie->setColumnCount(1 + M::MeasureCount);
@@ -166,6 +173,10 @@ void TFormProgress::BuildLayout()
     twPorownanie->setSelectionMode(QAbstractItemView::NoSelection);
     twPorownanie->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     layout->addWidget(twPorownanie, 2);
+    lbPominiete = new QLabel(this);
+    lbPominiete->setObjectName(QStringLiteral("lbPominiete"));
+    lbPominiete->setWordWrap(true);
+    layout->addWidget(lbPominiete);
 
     auto* report = new QHBoxLayout;
     report->addWidget(label(QStringLiteral("Raport od:")));
@@ -213,15 +224,22 @@ void TFormProgress::FillComparison()
     for (int e = 0; e < CStatEx::FirstUnscored + 4; ++e) {
         if (!(mask & (1 << e)))
             continue;
+        // The first and the last therapies apart, never the same ones: up to
+        // five each, half of them when there are fewer than ten; a single
+        // therapy compares nothing.
         const int count = m_history.CountOf(e);
-        const CExerciseSummary first = m_history.Summary(e, 0, Compared);
-        const CExerciseSummary last = m_history.Summary(e, std::max(0, count - Compared), Compared);
+        const int each = std::min(Compared, count / 2);
+        const CExerciseSummary first = m_history.Summary(e, 0, each);
+        const CExerciseSummary last = m_history.Summary(e, count - each, each);
+        auto change = [each](std::optional<double> before, std::optional<double> after) {
+            return each > 0 ? Change(before, after) : M::NoFigure();
+        };
         const int row = twPorownanie->rowCount();
         twPorownanie->insertRow(row);
         const QString cells[] = {ExerciseTitle(e),
-                                 Change(first.FaultlessShare(), last.FaultlessShare()),
-                                 Change(first.HintPercent(), last.HintPercent()),
-                                 Change(first.SecondsPerTask(), last.SecondsPerTask())};
+                                 change(first.FaultlessShare(), last.FaultlessShare()),
+                                 change(first.HintPercent(), last.HintPercent()),
+                                 change(first.SecondsPerSolved(), last.SecondsPerSolved())};
         for (int c = 0; c < int(std::size(cells)); ++c)
             twPorownanie->setItem(row, c, new QTableWidgetItem(cells[c]));
     }
@@ -230,6 +248,8 @@ void TFormProgress::FillComparison()
     for (int r = 0; r < twPorownanie->rowCount(); ++r)
         height += twPorownanie->rowHeight(r);
     twPorownanie->setMaximumHeight(height);
+    lbPominiete->setText(CProgressReport::LeftOutText(m_history));
+    lbPominiete->setVisible(!lbPominiete->text().isEmpty());
 }
 
 void TFormProgress::ShowExercise(int exercise)
@@ -263,12 +283,22 @@ void TFormProgress::UpdateChart()
 {
     const int count = m_history.CountOf(m_exercise);
     const int last = std::min(count, m_first + Window);
-    lbZakres->setText(QStringLiteral("%1–%2 z %3").arg(m_first + 1).arg(last).arg(count));
+    lbZakres->setText(count == 0
+                          ? QString()
+                          : QStringLiteral("%1–%2 z %3").arg(m_first + 1).arg(last).arg(count));
     btWczesniej->setEnabled(m_first > 0);
     btPozniej->setEnabled(last < count);
+    if (count == 0) {
+        pbWykres->SetNotice(QStringLiteral("Żadne ćwiczenie nie ma jeszcze wykonanego zadania."));
+        return;
+    }
+    if (m_measure >= 0 && !M::Applies(m_exercise, M::EMeasure(m_measure))) {
+        pbWykres->SetNotice(QStringLiteral("Ćwiczenie powtarzania ma tylko wykres czasu."));
+        return;
+    }
     std::vector<CProgressChart> charts;
     for (int m = 0; m < M::MeasureCount; ++m) {
-        if (m_measure >= 0 && m != m_measure)
+        if ((m_measure >= 0 && m != m_measure) || !M::Applies(m_exercise, M::EMeasure(m)))
             continue;
         auto points = m_history.Series(m_exercise, M::EMeasure(m));
         points =
@@ -359,15 +389,33 @@ bool TFormProgress::PrintReport()
     return report.Render(&printer) > 0;
 }
 
+bool TFormProgress::PeriodNarrowed() const
+{
+    // The dates start at the patient's first and last therapy. Left so (or
+    // widened), the files hold everything: another patient's therapies
+    // outside this patient's dates, and therapies of a damaged date, which
+    // no period holds.
+    return deOd->date() > m_wholeFrom || deDo->date() < m_wholeTo;
+}
+
 bool TFormProgress::ExportCsv()
 {
+    // The therapies of the period chosen for the report, as the PDF has them.
+    CTherapyHistory period =
+        PeriodNarrowed() ? m_history.Between(deOd->date(), deDo->date()) : m_history;
+    if (period.Empty()) {
+        Inform(TFormMessage::KindInformation,
+               QStringLiteral("W wybranym okresie pacjent nie ma żadnej terapii."),
+               QStringLiteral("Plik CSV nie został utworzony."));
+        return false;
+    }
     const QString path =
         AskFile(QStringLiteral("Eksport CSV"), SuggestedPath(m_patient.Name, QStringLiteral("csv")),
                 QStringLiteral("Plik CSV (*.csv)"));
     if (path.isEmpty())
         return false;
     CProgressCsv csv;
-    csv.AddPatient(m_patient.Name, m_history);
+    csv.AddPatient(m_patient, std::move(period));
     QString error;
     if (!csv.Save(path, &error)) {
         TellNotWritten(error);
@@ -386,7 +434,10 @@ bool TFormProgress::ExportAllCsv()
         return false;
     CProgressCsv csv;
     try {
-        csv.AddAllPatients(m_connection);
+        if (PeriodNarrowed())
+            csv.AddAllPatients(m_connection, deOd->date(), deDo->date());
+        else
+            csv.AddAllPatients(m_connection);
     } catch (...) {
         Inform(TFormMessage::KindError,
                QStringLiteral("Nie udało się odczytać terapii z bazy pacjentów."));

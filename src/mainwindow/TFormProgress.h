@@ -20,7 +20,8 @@ class TFormMessage;
 // The progress window ("Postępy") of the active patient, opened from the
 // statistics page: a chart per exercise and measure over the patient's
 // therapies (at most 100 at a time, the earlier ones a click away), the
-// first and the last five therapies of each exercise side by side, and the
+// first and the last therapies of each exercise side by side (five each, or
+// the two halves of fewer than ten), and the
 // report as a PDF file or on paper and the history as a CSV file. The frame
 // is the program's skinned one, as its other windows over the main window
 // have it (a plain background without a skin).
@@ -73,6 +74,7 @@ public:
     QLabel* lbZakres = nullptr;
     CProgressChartView* pbWykres = nullptr;
     QTableWidget* twPorownanie = nullptr;
+    QLabel* lbPominiete = nullptr; // how many exercises the figures leave out
     QDateEdit* deOd = nullptr;
     QDateEdit* deDo = nullptr;
     QPushButton* btRaport = nullptr;
@@ -89,6 +91,9 @@ private:
     // A report or export that could not be written, with what to check.
     void TellNotWritten(const QString& error);
     QString AskFile(const QString& caption, const QString& path, const QString& filter);
+    // Whether the therapist has made the report's period shorter than the
+    // patient's whole history.
+    bool PeriodNarrowed() const;
     bool Grey() const;
 
     CTherapyHistory::SPatient m_patient;
@@ -99,5 +104,7 @@ private:
     int m_exercise = -1;
     int m_measure = -1;
     int m_first = 0;
+    QDate m_wholeFrom; // the period as the window opened: the whole history
+    QDate m_wholeTo;
     CDialogFrame* m_frame; // owned by the window
 };

@@ -101,6 +101,8 @@ CProgressChart::SLayout CProgressChart::Layout(const QRectF& area, qreal unit) c
     const int maxSteps = std::clamp(int(layout.Plot.height() / (1.5 * small.height())), 1, 5);
     layout.Ticks = Ticks(Largest(), maxSteps);
     layout.Dates = DateLabels(layout.Plot, small, unit);
+    for (int i : Gaps(m_points))
+        layout.Breaks.push_back((PointAt(layout, i - 1, 0).x() + PointAt(layout, i, 0).x()) / 2);
     return layout;
 }
 
@@ -127,6 +129,7 @@ void CProgressChart::Paint(QPainter& painter, const QRectF& area, qreal unit) co
     painter.setFont(ChartFont(unit, 11, false));
     PaintAxes(painter, layout, unit);
     PaintDates(painter, layout, unit);
+    PaintBreaks(painter, layout, unit);
     PaintLine(painter, layout, unit);
     painter.restore();
 }
@@ -147,6 +150,30 @@ void CProgressChart::PaintAxes(QPainter& painter, const SLayout& layout, qreal u
     painter.setPen(QPen(LineColour(), 1.2 * unit));
     painter.drawLine(plot.bottomLeft(), plot.bottomRight());
     painter.drawLine(plot.bottomLeft(), plot.topLeft());
+}
+
+std::vector<int> CProgressChart::Gaps(const std::vector<CTherapyHistory::SPoint>& points)
+{
+    std::vector<qint64> days; // from each therapy to the next, -1 unknown
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const QDate& a = points[i - 1].Day;
+        const QDate& b = points[i].Day;
+        days.push_back(a.isValid() && b.isValid() ? a.daysTo(b) : -1);
+    }
+    std::vector<qint64> known;
+    for (qint64 d : days)
+        if (d >= 0)
+            known.push_back(d);
+    if (known.empty())
+        return {};
+    std::nth_element(known.begin(), known.begin() + known.size() / 2, known.end());
+    const qint64 usual = known[known.size() / 2];
+    const qint64 longest = std::max<qint64>(14, 3 * usual);
+    std::vector<int> gaps;
+    for (std::size_t i = 0; i < days.size(); ++i)
+        if (days[i] > longest)
+            gaps.push_back(int(i) + 1);
+    return gaps;
 }
 
 std::vector<CProgressChart::SDateLabel>
@@ -206,6 +233,23 @@ void CProgressChart::PaintDates(QPainter& painter, const SLayout& layout, qreal 
         painter.drawText(l.Box, l.Align | Qt::AlignTop, l.Text);
         const QPointF at = PointAt(layout, l.Index, 0);
         painter.drawLine(at, QPointF(at.x(), at.y() + 3 * unit));
+    }
+}
+
+void CProgressChart::PaintBreaks(QPainter& painter, const SLayout& layout, qreal unit) const
+{
+    // A faint line up the plot and the break sign on the axis: two slanted
+    // strokes over a gap cut out of it.
+    const QRectF& plot = layout.Plot;
+    const qreal h = 5 * unit, w = 3 * unit;
+    for (qreal x : layout.Breaks) {
+        painter.setPen(QPen(m_grey ? QColor(Qt::gray) : kGrid, unit, Qt::DashLine));
+        painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+        painter.fillRect(QRectF(x - w, plot.bottom() - 2 * unit, 2 * w, 4 * unit), BackColour());
+        painter.setPen(QPen(LineColour(), 1.2 * unit));
+        for (qreal dx : {-w, w})
+            painter.drawLine(QPointF(x + dx - w / 2, plot.bottom() + h),
+                             QPointF(x + dx + w / 2, plot.bottom() - h));
     }
 }
 

@@ -42,11 +42,19 @@ public:
         QRectF Plot;
         std::vector<double> Ticks;
         std::vector<SDateLabel> Dates;
+        // Where the axis is broken: between two therapies far apart in time.
+        std::vector<qreal> Breaks;
     };
     SLayout Layout(const QRectF& area, qreal unit) const;
 
     void Paint(QPainter& painter, const QRectF& area, qreal unit) const;
     const std::vector<CTherapyHistory::SPoint>& Points() const { return m_points; }
+
+    // The therapies after a long pause, by index: the gap from the one
+    // before is longer than two weeks and three times the usual gap. The
+    // therapies stand evenly along the axis, however far apart; these gaps
+    // are marked on it.
+    static std::vector<int> Gaps(const std::vector<CTherapyHistory::SPoint>& points);
 
     // Round ticks from 0 to at least `largest`: 1, 2 or 5 times a power of
     // ten apart, at most `maxSteps` steps, the last at or above `largest`.
@@ -62,6 +70,7 @@ private:
                                        qreal unit) const;
     void PaintAxes(QPainter& painter, const SLayout& layout, qreal unit) const;
     void PaintDates(QPainter& painter, const SLayout& layout, qreal unit) const;
+    void PaintBreaks(QPainter& painter, const SLayout& layout, qreal unit) const;
     void PaintLine(QPainter& painter, const SLayout& layout, qreal unit) const;
     void PaintMarker(QPainter& painter, const QPointF& at, qreal unit) const;
     QPointF PointAt(const SLayout& layout, int index, double value) const;

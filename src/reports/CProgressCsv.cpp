@@ -58,8 +58,8 @@ char* WriteTime(char* out, const QTime& time)
     return WriteTwo(out, time.second());
 }
 
-// The date and time of a therapy with their separators.
-constexpr qsizetype kWhenRoom = 10 + 1 + 8 + 1;
+// The therapy's id, date and time with their separators.
+constexpr qsizetype kTherapyRoom = CStatEx::MaxNumberBytes + 1 + 10 + 1 + 8 + 1;
 
 // One row's numbers after the exercise's fields.
 char* WriteFigures(char* out, const CStatEx& row)
@@ -80,9 +80,11 @@ char* WriteFigures(char* out, const CStatEx& row)
 QByteArray Header()
 {
     QByteArray text = QByteArrayLiteral("\xEF\xBB\xBF");
-    const char* const header[] = {"Pacjent",   "Data",         "Godzina",    "Kod",
-                                  "Ćwiczenie", "Liczba zadań", "Rozwiązane", "Z błędami",
-                                  "Pomoc (%)", "Czas (s)",     "Poprawność"};
+    // A therapy is stored when it ends: its date and time are its end.
+    const char* const header[] = {
+        "Id pacjenta", "Pacjent",   "Id terapii",    "Data zakończenia", "Godzina zakończenia",
+        "Kod",         "Ćwiczenie", "Liczba zadań",  "Rozwiązane",       "Z błędami",
+        "Pomoc (%)",   "Czas (s)",  "Poprawność (%)"};
     for (const char* h : header) {
         if (h != header[0])
             text += kSeparator;
@@ -96,6 +98,10 @@ QByteArray Header()
 QByteArray CProgressCsv::Field(const QString& text)
 {
     QByteArray bytes = text.toUtf8();
+    // A spreadsheet takes a field beginning with one of these for a formula
+    // and runs it; the apostrophe makes it text, and the spreadsheet hides it.
+    if (!bytes.isEmpty() && QByteArrayLiteral("=+-@\t\r").contains(bytes.front()))
+        bytes.prepend('\'');
     if (bytes.contains(kSeparator) || bytes.contains('"') || bytes.contains('\n') ||
         bytes.contains('\r')) {
         bytes.replace("\"", "\"\"");
@@ -104,23 +110,25 @@ QByteArray CProgressCsv::Field(const QString& text)
     return bytes;
 }
 
-void CProgressCsv::AddPatient(const QString& name, const CTherapyHistory& history)
+void CProgressCsv::AddPatient(const CTherapyHistory::SPatient& patient, CTherapyHistory history)
 {
-    AddPatient(name, CTherapyHistory(history));
+    QByteArray field =
+        QByteArray::number(patient.Id) + kSeparator + Field(patient.Name) + kSeparator;
+    m_patients.push_back({std::move(field), std::move(history)});
 }
 
-void CProgressCsv::AddPatient(const QString& name, CTherapyHistory&& history)
-{
-    m_patients.push_back({Field(name) + kSeparator, std::move(history)});
-}
-
-void CProgressCsv::AddAllPatients(CDbConnection* connection)
+void CProgressCsv::AddAllPatients(CDbConnection* connection, const QDate& from, const QDate& to)
 {
     std::map<int, CTherapyHistory> histories = CTherapyHistory::LoadAll(connection);
+    const bool whole = !from.isValid() && !to.isValid();
     for (const CTherapyHistory::SPatient& p : CTherapyHistory::Patients(connection)) {
         const auto found = histories.find(p.Id);
-        if (found != histories.end())
-            AddPatient(p.Name, std::move(found->second));
+        if (found == histories.end())
+            continue;
+        CTherapyHistory history =
+            whole ? std::move(found->second) : found->second.Between(from, to);
+        if (!history.Empty())
+            AddPatient(p, std::move(history));
     }
 }
 
@@ -142,12 +150,15 @@ void CProgressCsv::WriteRows(CChunkWriter& out, const SPatient& patient)
             fields.push_back(ExerciseCode(e).toLatin1() + kSeparator + Field(ExerciseTitle(e)));
         return fields;
     }();
-    // The patient, date and time of the therapy, the same for its rows.
+    // The patient, and the therapy's id, date and time, the same for its
+    // rows.
     QByteArray head = patient.Field;
     const qsizetype prefix = head.size();
-    head.resize(prefix + kWhenRoom);
+    head.resize(prefix + kTherapyRoom);
     for (const CTherapyHistory::STherapy& t : patient.History.Therapies()) {
-        char* end = WriteDate(head.data() + prefix, t.Day);
+        char* end = CStatEx::WriteNumber(head.data() + prefix, t.IdStat);
+        *end++ = kSeparator;
+        end = WriteDate(end, t.Day);
         *end++ = kSeparator;
         end = WriteTime(end, t.Time);
         *end++ = kSeparator;

@@ -29,6 +29,9 @@ QString Seconds(std::optional<double> value)
 void SummaryTable(CReportPage& page, const CTherapyHistory& history)
 {
     page.Paragraph(QStringLiteral("Podsumowanie ćwiczeń"), page.Font(13, true), 4);
+    const QString leftOut = CProgressReport::LeftOutText(history);
+    if (!leftOut.isEmpty())
+        page.Paragraph(leftOut, page.Font(10), 4);
     page.BeginTable({0.31, 0.09, 0.09, 0.12, 0.13, 0.11, 0.15},
                     {QStringLiteral("Ćwiczenie"), QStringLiteral("Terapie"),
                      QStringLiteral("Zadania"), QStringLiteral("Rozwiązane"),
@@ -68,13 +71,17 @@ void Charts(CReportPage& page, const CTherapyHistory& history, bool grey)
                        painter.drawText(QRectF(area.left(), area.top(), area.width(), titleHeight),
                                         Qt::AlignLeft | Qt::AlignVCenter,
                                         ExerciseCode(e) + QStringLiteral(" – ") + ExerciseTitle(e));
+                       // A repetition exercise has only its time to chart.
                        const qreal width = area.width() / M::MeasureCount;
+                       int place = 0;
                        for (int m = 0; m < M::MeasureCount; ++m) {
+                           if (!M::Applies(e, M::EMeasure(m)))
+                               continue;
                            CProgressChart chart(history.Series(e, M::EMeasure(m)), M::EMeasure(m));
                            chart.SetGrey(grey);
                            chart.Paint(painter,
-                                       QRectF(area.left() + m * width, area.top() + titleHeight,
-                                              width, chartHeight),
+                                       QRectF(area.left() + place++ * width,
+                                              area.top() + titleHeight, width, chartHeight),
                                        page.Unit() * 0.75);
                        }
                    });
@@ -86,11 +93,12 @@ void Charts(CReportPage& page, const CTherapyHistory& history, bool grey)
 void TherapyList(CReportPage& page, const CTherapyHistory& history)
 {
     page.Paragraph(QStringLiteral("Terapie"), page.Font(13, true), 4);
+    // A therapy is stored when it ends: its date and time are its end.
     page.BeginTable({0.19, 0.07, 0.09, 0.08, 0.11, 0.09, 0.11, 0.12, 0.14},
-                    {QStringLiteral("Data"), QStringLiteral("Ćw."), QStringLiteral("Zadania"),
-                     QStringLiteral("Rozw."), QStringLiteral("Z błędami"), QStringLiteral("Pomoc"),
-                     QStringLiteral("Czas"), QStringLiteral("Poprawność"),
-                     QStringLiteral("Nagrania")},
+                    {QStringLiteral("Zakończenie"), QStringLiteral("Ćw."),
+                     QStringLiteral("Zadania"), QStringLiteral("Rozw."),
+                     QStringLiteral("Z błędami"), QStringLiteral("Pomoc"), QStringLiteral("Czas"),
+                     QStringLiteral("Poprawność"), QStringLiteral("Nagrania")},
                     page.Font(8), page.Font(8, true));
     bool shaded = false;
     for (const CTherapyHistory::STherapy& t : history.Therapies()) {
@@ -99,18 +107,23 @@ void TherapyList(CReportPage& page, const CTherapyHistory& history)
             recordings << QStringLiteral("wypowiedź");
         if (t.Comment)
             recordings << QStringLiteral("komentarz");
+        const QString when =
+            DateText(t.Day) + QLatin1Char(' ') + t.Time.toString(QStringLiteral("HH:mm"));
         bool first = true;
         for (const CStatEx& r : t.Rows) {
             const M figures(r);
+            // "x" and "–" are no percentages.
+            const QString score = figures.ScoreText();
+            const bool percent = figures.Scored() && r.Plausible();
+            // A row carried to a new page gets its therapy's date again.
             page.Row(
-                {first
-                     ? DateText(t.Day) + QLatin1Char(' ') + t.Time.toString(QStringLiteral("HH:mm"))
-                     : QString(),
-                 ExerciseCode(r.Cw), QString::number(r.LZ), QString::number(r.Rozw),
-                 QString::number(r.Blad), QString::number(r.Pomoc) + QStringLiteral(" %"),
+                {first ? when : QString(), ExerciseCode(r.Cw), QString::number(r.LZ),
+                 QString::number(r.Rozw), QString::number(r.Blad),
+                 QString::number(r.Pomoc) + QStringLiteral(" %"),
                  figures.Seconds() ? figures.SecondsText() + QStringLiteral(" s") : M::NoFigure(),
-                 figures.ScoreText(), first ? recordings.join(QStringLiteral(", ")) : QString()},
-                shaded);
+                 percent ? score + QStringLiteral(" %") : score,
+                 first ? recordings.join(QStringLiteral(", ")) : QString()},
+                shaded, when);
             first = false;
         }
         shaded = !shaded;
@@ -124,6 +137,16 @@ CProgressReport::CProgressReport(const CTherapyHistory::SPatient& patient,
                                  const CTherapyHistory& history, const QDate& from, const QDate& to)
     : m_patient(patient), m_history(history.Between(from, to)), m_from(from), m_to(to)
 {
+}
+
+QString CProgressReport::LeftOutText(const CTherapyHistory& history)
+{
+    const int count = history.LeftOut();
+    if (count == 0)
+        return QString();
+    return QStringLiteral("Pominięto ćwiczenia bez wykonanego zadania (nierozpoczęte lub przerwane "
+                          "od razu): %1.")
+        .arg(count);
 }
 
 QString CProgressReport::PeriodText() const

@@ -26,6 +26,10 @@ public:
     // The period as the report names it: "05.01.2026 – 15.03.2026".
     QString PeriodText() const;
 
+    // How many exercises the figures leave out, none of their tasks done;
+    // empty when none.
+    static QString LeftOutText(const CTherapyHistory& history);
+
     // Draws every page on `device` (a QPdfWriter or a QPrinter), which must
     // be set to its page size; the number of pages drawn.
     int Render(QPagedPaintDevice* device) const;

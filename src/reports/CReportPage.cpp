@@ -67,10 +67,12 @@ void CReportPage::NewPage()
         DrawRow(m_header, m_headerFont, true, true);
 }
 
-void CReportPage::Ensure(qreal height)
+bool CReportPage::Ensure(qreal height)
 {
-    if (m_y + height > m_area.bottom() && m_y > m_area.top() + (m_inTable ? m_rowHeight : 0))
-        NewPage();
+    if (m_y + height <= m_area.bottom() || m_y <= m_area.top() + (m_inTable ? m_rowHeight : 0))
+        return false;
+    NewPage();
+    return true;
 }
 
 void CReportPage::Space(qreal points)
@@ -124,9 +126,14 @@ void CReportPage::BeginTable(const std::vector<qreal>& shares, const QStringList
     DrawRow(m_header, m_headerFont, true, true);
 }
 
-void CReportPage::Row(const QStringList& cells, bool shaded)
+void CReportPage::Row(const QStringList& cells, bool shaded, const QString& carried)
 {
-    Ensure(m_rowHeight);
+    if (Ensure(m_rowHeight) && !cells.isEmpty() && cells.front().isEmpty() && !carried.isEmpty()) {
+        QStringList shown = cells;
+        shown.front() = carried;
+        DrawRow(shown, m_tableFont, shaded, false);
+        return;
+    }
     DrawRow(cells, m_tableFont, shaded, false);
 }
 

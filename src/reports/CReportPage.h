@@ -42,12 +42,15 @@ public:
     // shortened with "…".
     void BeginTable(const std::vector<qreal>& shares, const QStringList& header, const QFont& font,
                     const QFont& headerFont);
-    void Row(const QStringList& cells, bool shaded = false);
+    // A row whose first cell is empty because it continues a group above
+    // shows `carried` there when it starts a new page.
+    void Row(const QStringList& cells, bool shaded = false, const QString& carried = {});
     void EndTable();
 
 private:
-    // Room for `height` below the cursor, on a new page if needed.
-    void Ensure(qreal height);
+    // Room for `height` below the cursor, on a new page if needed; whether
+    // a page was begun.
+    bool Ensure(qreal height);
     void NewPage();
     void Footer();
     void DrawRow(const QStringList& cells, const QFont& font, bool shaded, bool header);

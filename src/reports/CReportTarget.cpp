@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 CReportTarget::CReportTarget(const QString& path) : m_file(path) {}
 
@@ -22,8 +23,11 @@ void CReportTarget::Abandon()
 
 bool CReportTarget::Open()
 {
+    // A report holds health data: readable by the therapist only, whatever
+    // the umask or the permissions of a file it replaces, from the first
+    // byte on.
     if (!QFileInfo(m_file.fileName()).absoluteDir().exists() ||
-        !m_file.open(QIODevice::WriteOnly)) {
+        !m_file.open(QIODevice::WriteOnly) || ::fchmod(m_file.handle(), 0600) != 0) {
         Abandon();
         return false;
     }

@@ -2,11 +2,11 @@
 #include <QSaveFile>
 #include <QString>
 
-// The file a report or an export is written to. The content goes into a
-// temporary file beside the target and takes the target's place only when
-// it is whole, so a failure (no permission, a full disk, a folder removed
-// meanwhile) never leaves a half-written file behind. Error() is the
-// message for the therapist.
+// The file a report or an export is written to, mode 0600 (it holds health
+// data). The content goes into a temporary file beside the target and takes
+// the target's place only when it is whole, so a failure (no permission, a full disk, a folder
+// removed meanwhile) never leaves a half-written file behind. Error() is the message for the
+// therapist.
 class CReportTarget
 {
 public:

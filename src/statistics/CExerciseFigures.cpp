@@ -6,8 +6,21 @@
 bool CExerciseFigures::Valid() const
 {
     const CStatEx& r = m_record;
-    return r.LZ > 0 && r.Plausible() && r.Blad <= r.Rozw && r.Pomoc >= 0 && r.Pomoc <= 100 &&
-           r.Czas >= 0 && r.Czas <= MaxCzas;
+    // More tasks with errors than solved ones is a row the exercises store
+    // (the errors are counted even when the solved tasks are at their
+    // limit): it has its figures, as the statistics page shows them.
+    return r.LZ > 0 && r.Plausible() && r.Pomoc >= 0 && r.Pomoc <= 100 && r.Czas >= 0 &&
+           r.Czas <= MaxCzas;
+}
+
+bool CExerciseFigures::Done() const
+{
+    return Scored() ? m_record.Rozw > 0 : m_record.Czas > 0;
+}
+
+bool CExerciseFigures::Applies(int exercise, EMeasure measure)
+{
+    return exercise < CStatEx::FirstUnscored || measure == MeasureSeconds;
 }
 
 int CExerciseFigures::Solved() const

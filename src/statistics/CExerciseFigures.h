@@ -29,6 +29,14 @@ public:
 
     bool Valid() const;
     bool Scored() const { return m_record.Cw < CStatEx::FirstUnscored; }
+    // Whether a task was done in it: one solved, or in a repetition exercise
+    // (which counts no answers) any time spent on it. An exercise the
+    // therapy never reached, or a therapy stopped at once, has none; its
+    // zeros are no result and stay out of the progress figures.
+    bool Done() const;
+    // Whether `measure` says anything of `exercise`: a repetition exercise
+    // is only timed.
+    static bool Applies(int exercise, EMeasure measure);
     // The tasks counted as solved: all of them in a repetition exercise,
     // which has no wrong answer.
     int Solved() const;

@@ -12,6 +12,7 @@ void CExerciseSummary::Add(const CStatEx& record)
     ++m_counted;
     m_tasks += record.LZ;
     m_solved += record.Rozw;
+    m_solvedTasks += figures.Solved();
     m_faultless += record.Faultless();
     m_pomoc += record.Pomoc;
     m_czas += record.Czas;
@@ -43,4 +44,11 @@ std::optional<double> CExerciseSummary::SecondsPerTask() const
     if (m_tasks == 0)
         return std::nullopt;
     return m_czas / 10.0 / m_tasks;
+}
+
+std::optional<double> CExerciseSummary::SecondsPerSolved() const
+{
+    if (m_solvedTasks == 0)
+        return std::nullopt;
+    return m_czas / 10.0 / m_solvedTasks;
 }

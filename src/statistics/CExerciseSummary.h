@@ -22,6 +22,8 @@ public:
     std::optional<double> HintPercent() const;
     // Seconds of work per task.
     std::optional<double> SecondsPerTask() const;
+    // Seconds of work per solved task, the charts' measure.
+    std::optional<double> SecondsPerSolved() const;
 
 private:
     bool m_scored = true;
@@ -29,6 +31,7 @@ private:
     int m_tasks = 0;
     int m_counted = 0; // rows with figures
     long long m_solved = 0;
+    long long m_solvedTasks = 0; // CExerciseFigures::Solved, for the time
     long long m_faultless = 0;
     long long m_pomoc = 0;
     long long m_czas = 0;

@@ -50,6 +50,12 @@ const CStatEx* CTherapyHistory::STherapy::Row(int exercise) const
     return nullptr;
 }
 
+const CStatEx* CTherapyHistory::STherapy::DoneRow(int exercise) const
+{
+    const CStatEx* r = Row(exercise);
+    return r && CExerciseFigures(*r).Done() ? r : nullptr;
+}
+
 void CTherapyHistory::Load(CDbConnection* connection, int patientId)
 {
     std::map<int, CTherapyHistory> histories = Read(connection, patientId);
@@ -154,7 +160,8 @@ int CTherapyHistory::ExerciseMask() const
     int mask = 0;
     for (const STherapy& t : m_therapies)
         for (const CStatEx& r : t.Rows)
-            mask |= 1 << r.Cw;
+            if (CExerciseFigures(r).Done())
+                mask |= 1 << r.Cw;
     return mask;
 }
 
@@ -163,7 +170,7 @@ CTherapyHistory::Series(int exercise, CExerciseFigures::EMeasure measure) const
 {
     std::vector<SPoint> points;
     for (const STherapy& t : m_therapies)
-        if (const CStatEx* r = t.Row(exercise))
+        if (const CStatEx* r = t.DoneRow(exercise))
             points.push_back({t.Day, CExerciseFigures(*r).Measure(measure)});
     return points;
 }
@@ -173,7 +180,7 @@ CExerciseSummary CTherapyHistory::Summary(int exercise, int first, int count) co
     CExerciseSummary summary;
     int index = 0;
     for (const STherapy& t : m_therapies) {
-        const CStatEx* r = t.Row(exercise);
+        const CStatEx* r = t.DoneRow(exercise);
         if (!r)
             continue;
         if (index >= first && (count < 0 || index < first + count))
@@ -187,6 +194,15 @@ int CTherapyHistory::CountOf(int exercise) const
 {
     int count = 0;
     for (const STherapy& t : m_therapies)
-        count += t.Row(exercise) ? 1 : 0;
+        count += t.DoneRow(exercise) ? 1 : 0;
+    return count;
+}
+
+int CTherapyHistory::LeftOut() const
+{
+    int count = 0;
+    for (const STherapy& t : m_therapies)
+        for (const CStatEx& r : t.Rows)
+            count += CExerciseFigures(r).Done() ? 0 : 1;
     return count;
 }

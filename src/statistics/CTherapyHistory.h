@@ -30,6 +30,8 @@ public:
         std::vector<CStatEx> Rows; // by exercise index
         // The row of `exercise`, null when it was not in the therapy.
         const CStatEx* Row(int exercise) const;
+        // The same, null also when none of its tasks was done.
+        const CStatEx* DoneRow(int exercise) const;
     };
     // One point of a chart: a therapy and its figure (none when it cannot be
     // computed).
@@ -59,15 +61,21 @@ public:
     // The therapies from `from` to `to` (whole days; an invalid date leaves
     // that end open).
     CTherapyHistory Between(const QDate& from, const QDate& to) const;
-    // Bit i set: exercise i is in at least one therapy.
+    // The progress figures below count an exercise of a therapy only when a
+    // task was done in it (CExerciseFigures::Done); the list of therapies
+    // keeps every row.
+    // Bit i set: a task of exercise i was done in at least one therapy.
     int ExerciseMask() const;
-    // One point per therapy that had `exercise`, oldest first.
+    // One point per therapy that had `exercise` done, oldest first.
     std::vector<SPoint> Series(int exercise, CExerciseFigures::EMeasure measure) const;
     // The figures of `exercise` over the therapies [first, first + count) of
-    // those that had it; count -1: to the end.
+    // those that had it done; count -1: to the end.
     CExerciseSummary Summary(int exercise, int first = 0, int count = -1) const;
-    // How many therapies had `exercise`.
+    // How many therapies had `exercise` done.
     int CountOf(int exercise) const;
+    // How many exercise rows the figures leave out, none of their tasks
+    // done.
+    int LeftOut() const;
 
 private:
     // The histories of one patient or, without an id, of all.

@@ -15,11 +15,12 @@
 //      WY  LZ 10 Rozw 10 Blad 0 Pomoc 0 Czas 900 -> 100 %, 0 %, 9,0 s
 //      UK  LZ 8 Rozw 6 Blad 2 Pomoc 50 Czas 960  -> 50 %, 50 %, 16,0 s
 //   T3 2026-03-15 09:15:00, damaged rows of an old database
-//      WY  LZ 0 Rozw 0 Blad 0 Pomoc 0 Czas 0    -> –, –, –  (score "0")
+//      WY  LZ 0 Rozw 0 Blad 0 Pomoc 0 Czas 0    -> no task done: left out
+//                                                  of the figures (score "0")
 //      UK  LZ 5 Rozw 9 Blad 1 Pomoc 10 Czas 100 -> –, –, –  (score "–")
-//   Summary WY: 3 therapies, 20 tasks, solved 90 %, without errors 75 %,
-//   help 10 %, 10,5 s per task. UK: 2, 8, 75 %, 50 %, 50 %, 12,0 s.
-//   PP: 1, 5, –, –, –, 12,0 s.
+//   Summary WY: 2 therapies, 20 tasks, solved 90 %, without errors 75 %,
+//   help 10 %, 10,5 s per task, 11,7 s per solved task. UK: 2, 8, 75 %,
+//   50 %, 50 %, 12,0 s, 16,0 s. PP: 1, 5, –, –, –, 12,0 s, 12,0 s.
 // Patient 2 "Anna Nowak": T 2026-01-20 08:00:00, DC LZ 4 Rozw 4 Blad 1
 //   Pomoc 0 Czas 400 -> 75 %, 0 %, 10,0 s.
 // Patient 3 "Jan Bez Terapii": no therapies.

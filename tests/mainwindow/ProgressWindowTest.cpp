@@ -65,9 +65,13 @@ TEST_P(ProgressWindowTest, ChartsAndComparisonOfTheFixture)
     using V = std::vector<QString>;
     const auto& charts = form->pbWykres->Charts();
     ASSERT_EQ(charts.size(), 3u);
-    EXPECT_EQ(Values(charts[0]), (V{"50,0", "100,0", "–"}));
-    EXPECT_EQ(Values(charts[1]), (V{"20,0", "0,0", "–"}));
-    EXPECT_EQ(Values(charts[2]), (V{"15,0", "9,0", "–"}));
+    // The third WY, with no task done, is no point.
+    EXPECT_EQ(Values(charts[0]), (V{"50,0", "100,0"}));
+    EXPECT_EQ(Values(charts[1]), (V{"20,0", "0,0"}));
+    EXPECT_EQ(Values(charts[2]), (V{"15,0", "9,0"}));
+    EXPECT_EQ(form->lbPominiete->text(),
+              QString::fromUtf8("Pominięto ćwiczenia bez wykonanego zadania (nierozpoczęte lub "
+                                "przerwane od razu): 1."));
     // One measure of another exercise, picked as the therapist would.
     form->cbWykres->setCurrentIndex(3);
     emit form->cbWykres->activated(3);
@@ -75,12 +79,68 @@ TEST_P(ProgressWindowTest, ChartsAndComparisonOfTheFixture)
     emit form->cbCwiczenie->activated(1);
     ASSERT_EQ(form->pbWykres->Charts().size(), 1u);
     EXPECT_EQ(Values(form->pbWykres->Charts()[0]), (V{"16,0", "–"}));
-    // First five and last five of WY: the same three therapies, the damaged
-    // row left out.
-    EXPECT_EQ(form->twPorownanie->item(0, 0)->text(), QStringLiteral("Wybieranie nazwy"));
-    EXPECT_EQ(form->twPorownanie->item(0, 1)->text(), QString::fromUtf8("75,0 → 75,0 (+0,0)"));
-    EXPECT_EQ(form->twPorownanie->item(2, 3)->text(), QString::fromUtf8("12,0 → 12,0 (+0,0)"));
-    EXPECT_EQ(form->twPorownanie->item(2, 1)->text(), QString::fromUtf8("– → –"));
+    // The first and the last therapies apart: with two WY, the first against
+    // the second, as the chart rises; the time per solved task, as titled.
+    // A single PP compares nothing.
+    struct SCell
+    {
+        int row, column;
+        const char* text;
+    };
+    for (const SCell& c :
+         {SCell{0, 0, "Wybieranie nazwy"}, SCell{0, 1, "50,0 → 100,0 (+50,0)"},
+          SCell{0, 2, "20,0 → 0,0 (-20,0)"}, SCell{0, 3, "15,0 → 9,0 (-6,0)"},
+          SCell{1, 1, "50,0 → –"}, SCell{1, 3, "16,0 → –"}, SCell{2, 1, "–"}, SCell{2, 3, "–"}})
+        EXPECT_EQ(form->twPorownanie->item(c.row, c.column)->text(), QString::fromUtf8(c.text))
+            << c.row << " " << c.column;
+}
+
+// Five to eleven therapies: the halves never share a therapy, and the middle
+// one of an odd count is in neither.
+TEST_P(ProgressWindowTest, ComparedHalvesNeverOverlap)
+{
+    for (int count : {4, 5, 10, 11}) {
+        SCOPED_TRACE(count);
+        CDbConnection& db = *patient.Connection();
+        db.Execute("DELETE FROM Cwiczenia");
+        db.Execute("DELETE FROM Statystyki");
+        // Therapy i solves i of 20 tasks without an error.
+        for (int i = 1; i <= count; ++i) {
+            db.Execute("INSERT INTO Statystyki (idStat, idPac, Data, CwWybrane, Wypowiedz, "
+                       "Komentarz) VALUES (?, 1, ?, 1, 0, 0)",
+                       {i, QDate(2026, 1, i).toString(QStringLiteral("yyyy-MM-dd")) +
+                               QStringLiteral(" 10:00:00.000")});
+            db.Execute("INSERT INTO Cwiczenia (idStat, Cw, LZ, Rozw, Blad, Pomoc, Czas) VALUES "
+                       "(?, 0, 20, ?, 0, 0, 100)",
+                       {i, i});
+        }
+        TFormProgress* form = Open(1);
+        ASSERT_NE(form, nullptr);
+        const int each = std::min(5, count / 2);
+        double first = 0, last = 0;
+        for (int i = 1; i <= each; ++i) {
+            first += i * 5.0 / each;
+            last += (count + 1 - i) * 5.0 / each;
+        }
+        EXPECT_EQ(form->twPorownanie->item(0, 1)->text(),
+                  CExerciseFigures::Text(first, 1) + QString::fromUtf8(" → ") +
+                      CExerciseFigures::Text(last, 1) + QStringLiteral(" (+") +
+                      CExerciseFigures::Text(last - first, 1) + QLatin1Char(')'));
+        form->close();
+    }
+}
+
+// A repetition exercise is only timed: one chart, and a note for a measure
+// it has not.
+TEST_P(ProgressWindowTest, RepetitionExerciseShowsOnlyItsTime)
+{
+    TFormProgress* form = Open(1);
+    ASSERT_NE(form, nullptr);
+    form->ShowExercise(8);
+    ASSERT_EQ(form->pbWykres->Charts().size(), 1u);
+    EXPECT_EQ(Values(form->pbWykres->Charts()[0]), (std::vector<QString>{"12,0"}));
+    form->ShowMeasure(CExerciseFigures::MeasureFaultless);
+    EXPECT_TRUE(form->pbWykres->Charts().empty());
 }
 
 TEST_P(ProgressWindowTest, ReportAndExportsThroughTheButtons)
@@ -127,6 +187,55 @@ TEST_P(ProgressWindowTest, ReportAndExportsThroughTheButtons)
             << Said(s).toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(dir.file("nie-ma")));
+}
+
+// The CSV files, of the patient and of all, hold the period chosen for the
+// report, as the PDF does.
+TEST_P(ProgressWindowTest, CsvFollowsTheChosenPeriod)
+{
+    // Another patient's therapy long before this patient's first.
+    patient.Connection()->Execute(
+        "INSERT INTO Statystyki (idStat, idPac, Data, CwWybrane, Wypowiedz, Komentarz) VALUES "
+        "(9, 2, '2024-06-01 09:00:00.000', 1, 0, 0)");
+    patient.Connection()->Execute("INSERT INTO Cwiczenia (idStat, Cw, LZ, Rozw, Blad, Pomoc, "
+                                  "Czas) VALUES (9, 0, 5, 5, 0, 0, 100)");
+    TFormProgress* form = Open(1);
+    ASSERT_NE(form, nullptr);
+    QString target;
+    form->SetFileQuestion([&](const QString&, const QString&, const QString&) { return target; });
+    // The dates that the window opens with hold all: every patient's every
+    // therapy.
+    target = dir.file("wszystko.csv");
+    QTest::mouseClick(form->btCsvWszyscy, Qt::LeftButton);
+    QFile whole(target);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    EXPECT_EQ(whole.readAll().count('\n'), 9);
+    form->deOd->setDate(QDate(2026, 1, 10));
+    form->deDo->setDate(QDate(2026, 2, 28));
+    struct SCase
+    {
+        QPushButton* button;
+        const char* file;
+        QStringList dates;
+    };
+    for (const SCase& c : {SCase{form->btCsv, "okres.csv", {"10.02.2026", "10.02.2026"}},
+                           SCase{form->btCsvWszyscy,
+                                 "okres-wszyscy.csv",
+                                 {"20.01.2026", "10.02.2026", "10.02.2026"}}}) {
+        SCOPED_TRACE(c.file);
+        target = dir.file(QString::fromLatin1(c.file));
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        QFile csv(target);
+        ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+        QStringList lines =
+            QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty());
+        lines.removeFirst();
+        QStringList dates;
+        for (const QString& line : lines)
+            dates << line.section(QLatin1Char(';'), 3, 3);
+        EXPECT_EQ(dates, c.dates);
+    }
 }
 
 TEST_P(ProgressWindowTest, NoTherapiesNoWindowAndNoFile)

@@ -4,6 +4,8 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -95,4 +97,73 @@ TEST(ProgressChartTest, LabelsNeverTouchAtTheSmallestSize)
             }
         }
     }
+}
+
+// Therapies stand evenly along the axis however far apart they were: a long
+// pause is marked between its two therapies, a usual rhythm is not.
+TEST(ProgressChartTest, LongPausesAreMarkedOnTheAxis)
+{
+    auto days = [](std::initializer_list<int> offsets) {
+        std::vector<CTherapyHistory::SPoint> points;
+        for (int d : offsets)
+            points.push_back({QDate(2025, 1, 1).addDays(d), 50.0});
+        return points;
+    };
+    struct SCase
+    {
+        const char* name;
+        std::vector<CTherapyHistory::SPoint> points;
+        std::vector<int> gaps;
+    };
+    const SCase cases[] = {
+        {"weekly, then half a year away", days({0, 7, 14, 21, 200, 207}), {4}},
+        {"weekly", days({0, 7, 14, 21, 28}), {}},
+        {"daily, then two weeks and a day", days({0, 1, 2, 3, 18, 19}), {4}},
+        {"daily, then ten days", days({0, 1, 2, 3, 13, 14}), {}},
+        {"monthly, evenly", days({0, 30, 61, 91}), {}},
+        {"two pauses", days({0, 2, 4, 100, 102, 300}), {3, 5}},
+        {"one therapy", days({0}), {}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CProgressChart::Gaps(c.points), c.gaps);
+        const CProgressChart chart(c.points, CExerciseFigures::MeasureFaultless);
+        const auto layout = chart.Layout(QRectF(0, 0, 723, 320), 1.0);
+        ASSERT_EQ(layout.Breaks.size(), c.gaps.size());
+        // Each mark between the points of its pause.
+        const qreal step =
+            c.points.size() > 1 ? layout.Plot.width() / double(c.points.size() - 1) : 0;
+        for (std::size_t i = 0; i < c.gaps.size(); ++i)
+            EXPECT_NEAR(layout.Breaks[i], layout.Plot.left() + (c.gaps[i] - 0.5) * step, 0.01);
+    }
+    // A therapy of a damaged date breaks no rhythm.
+    auto damaged = days({0, 7, 14, 21});
+    damaged[2].Day = QDate();
+    EXPECT_TRUE(CProgressChart::Gaps(damaged).empty());
+}
+
+// The mark as drawn: the axis is cut where the pause is and whole elsewhere.
+// With LOQUENA_SCREENSHOTS set the chart goes there as chart-pause.png.
+TEST(ProgressChartTest, ThePauseCutsTheAxis)
+{
+    std::vector<CTherapyHistory::SPoint> points;
+    for (int d : {0, 7, 14, 21, 200, 207, 214})
+        points.push_back({QDate(2025, 1, 1).addDays(d), 40.0 + d / 10.0});
+    const CProgressChart chart(points, CExerciseFigures::MeasureFaultless);
+    const QRectF area(0, 0, 723, 320);
+    QImage image(area.size().toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        chart.Paint(painter, area, 1.0);
+    }
+    const auto layout = chart.Layout(area, 1.0);
+    ASSERT_EQ(layout.Breaks.size(), 1u);
+    const int axis = int(std::lround(layout.Plot.bottom()));
+    const int cut = int(std::lround(layout.Breaks[0]));
+    EXPECT_EQ(image.pixelColor(cut, axis), chart.BackColour());
+    EXPECT_NE(image.pixelColor(cut - 40, axis), chart.BackColour());
+    const QString shots = qEnvironmentVariable("LOQUENA_SCREENSHOTS");
+    if (!shots.isEmpty())
+        image.save(shots + QStringLiteral("/chart-pause.png"));
 }

@@ -37,6 +37,11 @@ TEST(ExerciseFigures, FiguresAsText)
         {Row(5, 3, 2, 0, 0, 70), "66,7", "0,0", "3,5", "66"},
         // A repetition exercise is not scored; its time counts per task.
         {Row(8, 5, 0, 0, 0, 300), "–", "–", "6,0", "x"},
+        // More tasks with errors than solved ones, which the exercises store
+        // (errors count on when the solved tasks are at their limit): the
+        // figures the statistics page shows, not "–".
+        {Row(6, 5, 3, 4, 0, 100), "0,0", "0,0", "3,3", "0"},
+        {Row(0, 5, 2, 3, 40, 100), "0,0", "40,0", "5,0", "0"},
         // Nothing solved: no time per solved task.
         {Row(2, 4, 0, 0, 100, 500), "0,0", "100,0", "–", "0"},
         // Damaged rows of an old database: no figure, never negative.
@@ -44,7 +49,6 @@ TEST(ExerciseFigures, FiguresAsText)
         {Row(1, 5, 9, 1, 10, 100), "–", "–", "–", "–"},
         {Row(3, -5, 3, 0, 0, 100), "–", "–", "–", "–"},
         {Row(4, 5, -2, 0, 0, 100), "–", "–", "–", "–"},
-        {Row(6, 5, 3, 4, 0, 100), "–", "–", "–", "0"},
         {Row(0, 5, 3, 0, 250, 100), "–", "–", "–", "60"},
         {Row(0, 5, 3, 0, 0, -30), "–", "–", "–", "60"},
         {Row(0, 5, 3, 0, 0, 2147483647), "–", "–", "–", "60"},
@@ -89,4 +93,44 @@ TEST(ExerciseFigures, LongFiguresHaveNoGroupSeparator)
 {
     EXPECT_EQ(CExerciseFigures::Text(12345.25, 1), QStringLiteral("12345,3"));
     EXPECT_EQ(CExerciseFigures::Text(std::nullopt), QString::fromUtf8("–"));
+}
+
+// Every row the statistics page scores with a number gets the same figure in
+// the progress charts and reports, and every row it shows "–" gets none.
+TEST(ExerciseFigures, StatisticsPageAndProgressAgree)
+{
+    for (int lz = 0; lz <= 6; ++lz)
+        for (int rozw = -1; rozw <= 7; ++rozw)
+            for (int blad = -1; blad <= 7; ++blad) {
+                const CStatEx r = Row(0, lz, rozw, blad, 0, 100);
+                const auto share = CExerciseFigures(r).FaultlessShare();
+                SCOPED_TRACE(testing::Message() << lz << " " << rozw << " " << blad);
+                if (r.ScoreText() == QString::fromUtf8("–")) {
+                    EXPECT_FALSE(share);
+                } else if (lz > 0) {
+                    ASSERT_TRUE(share);
+                    EXPECT_EQ(int(*share), r.Correctness());
+                }
+            }
+}
+
+// An exercise the therapy never reached or a therapy stopped at once left
+// zeros that are no result; any task done counts.
+TEST(ExerciseFigures, DoneWhenATaskWasDone)
+{
+    struct Case
+    {
+        CStatEx row;
+        bool done;
+    };
+    const Case cases[] = {
+        {Row(0, 10, 0, 0, 0, 0), false},   // never reached
+        {Row(0, 10, 0, 0, 0, 14), false},  // stopped at once
+        {Row(3, 10, 1, 1, 30, 400), true}, // one task, with an error
+        {Row(0, 0, 0, 0, 0, 0), false},    // damaged: no tasks at all
+        {Row(8, 5, 0, 0, 0, 0), false},    // repetition never reached
+        {Row(9, 5, 0, 0, 0, 300), true},   // repetition counts its time only
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CExerciseFigures(c.row).Done(), c.done) << c.row.Cw << " " << c.row.Czas;
 }

@@ -56,7 +56,7 @@ def pl(v): return ("%.1f" % v).replace(".", ",")
 problems = []
 name = "Zażółć Gęślą-Jaźń Kowalska"
 if name not in text: problems.append("no patient's name in the PDF")
-rows = db.execute("SELECT s.Data, c.Cw, c.LZ, c.Rozw, c.Blad, c.Pomoc, c.Czas FROM Cwiczenia c "
+rows = db.execute("SELECT s.Data, c.Cw, c.LZ, c.Rozw, c.Blad, c.Pomoc, c.Czas, s.idStat FROM Cwiczenia c "
                   "JOIN Statystyki s ON s.idStat = c.idStat WHERE s.idPac = 901 "
                   "ORDER BY s.Data, c.Cw").fetchall()
 for e in range(11):
@@ -73,10 +73,11 @@ for e in range(11):
 with open(csv_file, newline="", encoding="utf-8-sig") as f:
     got = list(csv.reader(f, delimiter=";"))
 want = []
-for data, e, lz, rozw, blad, pomoc, czas in rows:
+for data, e, lz, rozw, blad, pomoc, czas, stat in rows:
     date = "%s.%s.%s" % (data[8:10], data[5:7], data[0:4])
     score = str(max(0, rozw - blad) * 100 // lz) if e < 7 else "x"
-    want.append([name, date, data[11:19], codes[e], titles[e], str(lz), str(rozw), str(blad),
+    # The ids keep namesakes and therapies apart.
+    want.append(["901", name, str(stat), date, data[11:19], codes[e], titles[e], str(lz), str(rozw), str(blad),
                  str(pomoc), pl(czas / 10), score])
 if got[1:] != want:
     problems.append("the CSV differs from the database: %d rows, %d expected; first differing: %s"
@@ -124,6 +125,10 @@ wait_text cbWykres "Używana pomoc" || fail "the measure did not change"
 shot measure
 save_as btRaport "$out/raport.pdf"
 save_as btCsv "$out/postepy.csv"
+# Health data: for the therapist only.
+for f in "$out/raport.pdf" "$out/postepy.csv"; do
+  [ "$(stat -c %a "$f")" = 600 ] || fail "$f is mode $(stat -c %a "$f"), not 600"
+done
 pdftotext -layout "$out/raport.pdf" "$out/raport.txt"
 python3 "$work/check.py" "$work/history-$W.qp" "$out/raport.txt" "$out/postepy.csv" || fail "report or CSV wrong"
 pdftoppm -png -r 60 -f 1 -l 1 -singlefile "$out/raport.pdf" "$shots/progress-$W-pdf-1"

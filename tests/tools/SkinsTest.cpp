@@ -8,6 +8,7 @@
 #include "graphics/CDynamicPlace.h"
 #include "graphics/CTransBitmap.h"
 #include "skins/SkinMap.h"
+#include "skins/SkinPictures.h"
 #include "skins/SkinSheets.h"
 
 #include <QFile>
@@ -417,3 +418,31 @@ TEST_F(BuiltSkins, MainButtonsComeOutGreyInTheGreyMode)
 }
 
 } // namespace
+
+// The help covers every window a therapist can open, each section at the
+// help's full text size in both design sizes, none shrunk to fit. With
+// LOQUENA_SCREENSHOTS set the help goes there as help-1024.png and
+// help-1280.png, to be looked at.
+TEST(SkinPainter, HelpCoversEveryWindowReadably)
+{
+    QStringList titles;
+    for (const HelpSection& h : HelpSections())
+        titles << QString::fromUtf8(h.title);
+    for (const char* window : {"Pacjenci", "Ustawienia", "Start", "Statystyka", "Nagrania terapii",
+                               "Własne materiały", "Własne nagrania", "Postępy", "Raporty"})
+        EXPECT_TRUE(titles.contains(QString::fromUtf8(window))) << window;
+    for (double scale : {1.0, 1.25}) {
+        const QSize box = HelpTextSize(scale);
+        for (const HelpSection& h : HelpSections())
+            EXPECT_EQ(SkinArt::FitFontPx(QString::fromUtf8(h.text), QRect(QPoint(), box),
+                                         int(HelpTextPx * scale),
+                                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, false),
+                      int(HelpTextPx * scale))
+                << h.title << " at " << scale;
+        const QImage help = HelpBackground(scale);
+        EXPECT_EQ(help.size(), QSize(int(1024 * scale), int(768 * scale)));
+        const QString shots = qEnvironmentVariable("LOQUENA_SCREENSHOTS");
+        if (!shots.isEmpty())
+            help.save(QStringLiteral("%1/help-%2.png").arg(shots).arg(help.width()));
+    }
+}

@@ -299,32 +299,52 @@ QImage MainBackground(double s)
     return Bgr(c);
 }
 
-namespace {
-struct HelpSection
+// Every window a therapist opens, in the order of a first session: two
+// columns of five.
+const std::vector<HelpSection>& HelpSections()
 {
-    const char* title;
-    const char* text;
-};
-const HelpSection kHelp[] = {
-    {"Pacjenci",
-     "Na zakładce „Pacjenci” dodaj pacjenta przyciskiem z plusem i wpisz jego nazwisko i imię. "
-     "Kliknij nazwisko na liście, aby wybrać pacjenta."},
-    {"Wybór ćwiczeń",
-     "Po lewej stronie są zakładki ćwiczeń. Kliknij mały kwadracik przy ćwiczeniu, aby je "
-     "wybrać lub odznaczyć. Ćwiczenia odbędą się w kolejności zaznaczania."},
-    {"Ustawienia",
-     "Kliknij nazwę ćwiczenia, aby otworzyć jego ustawienia: liczbę zadań, kategorie obrazków, "
-     "przysłów lub czynności oraz sposób przewijania."},
-    {"Start",
-     "Przycisk „Start” po prawej stronie rozpoczyna terapię. Strzałki przechodzą do następnego "
-     "lub poprzedniego zadania, a przycisk „Stop” pokazuje wyniki."},
-    {"Statystyka",
-     "Wyniki każdej terapii zapisują się na zakładce „Statystyka”. Kliknij datę terapii, aby "
-     "zobaczyć wyniki, albo numer ćwiczenia, aby zobaczyć szczegóły."},
-    {"Nagrania", "Na zakładce „Statystyka” nagrasz wypowiedź pacjenta i swój komentarz do terapii, "
-                 "a potem odsłuchasz je lub usuniesz."},
-};
-} // namespace
+    static const std::vector<HelpSection> sections = {
+        {"Pacjenci",
+         "Na zakładce „Pacjenci” dodaj pacjenta przyciskiem z plusem i wpisz jego nazwisko i imię. "
+         "Kliknij nazwisko na liście, aby wybrać pacjenta."},
+        {"Wybór ćwiczeń",
+         "Po lewej stronie są zakładki ćwiczeń. Kliknij mały kwadracik przy ćwiczeniu, aby je "
+         "wybrać lub odznaczyć. Ćwiczenia odbędą się w kolejności zaznaczania."},
+        {"Ustawienia",
+         "Kliknij nazwę ćwiczenia, aby otworzyć jego ustawienia: liczbę zadań, kategorie obrazków, "
+         "przysłów lub czynności oraz sposób przewijania."},
+        {"Start",
+         "Przycisk „Start” po prawej stronie rozpoczyna terapię. Strzałki przechodzą do następnego "
+         "lub poprzedniego zadania, a przycisk „Stop” pokazuje wyniki."},
+        {"Statystyka",
+         "Wyniki każdej terapii zapisują się na zakładce „Statystyka”. Kliknij datę terapii, aby "
+         "zobaczyć wyniki, albo numer ćwiczenia, aby zobaczyć szczegóły."},
+        {"Nagrania terapii",
+         "Na zakładce „Statystyka” nagrasz wypowiedź pacjenta i swój komentarz do terapii, a potem "
+         "odsłuchasz je lub usuniesz."},
+        {"Własne materiały",
+         "Przycisk „Własne materiały…” na zakładce „Pacjenci” otwiera własne słowa: nazwa, "
+         "kategorie, zagadka, obrazek i głos, dla wszystkich lub jednego pacjenta. „Eksportuj…” "
+         "i „Importuj…” przenoszą je w pliku .lqw."},
+        {"Własne nagrania",
+         "Przycisk „Własne nagrania” po prawej stronie otwiera listę słów, zagadek, przysłów, "
+         "czynności i zwrotów. Nagraj swój głos zamiast syntetycznego; „Przywróć głos "
+         "syntetyczny” go usuwa."},
+        {"Postępy",
+         "Przycisk „Postępy” na zakładce „Statystyka” rysuje dla każdego ćwiczenia zadania bez "
+         "błędu, używaną pomoc i czas na rozwiązane zadanie oraz porównuje pierwsze i ostatnie "
+         "terapie."},
+        {"Raporty",
+         "W oknie „Postępy” wybierz okres i zapisz „Raport PDF”, wydrukuj go („Drukuj”) albo "
+         "zapisz wyniki w pliku CSV do arkusza kalkulacyjnego, także wszystkich pacjentów."},
+    };
+    return sections;
+}
+
+QSize HelpTextSize(double s)
+{
+    return QSize(int(454 * s), int(80 * s));
+}
 
 QImage HelpBackground(double s)
 {
@@ -332,23 +352,27 @@ QImage HelpBackground(double s)
     QImage c = Canvas(size, Ink::WindowBg);
     QPainter p(&c);
     Begin(p);
-    DrawFittedText(p, QRect(int(40 * s), int(24 * s), int(944 * s), int(64 * s)),
-                   "Pomoc – jak korzystać z programu", int(42 * s), Qt::AlignCenter, Ink::Navy);
-    Panel(p, QRectF(48 * s, 100 * s, 928 * s, 566 * s), 14 * s, QColor(252, 253, 255), Ink::Border,
+    DrawFittedText(p, QRect(int(40 * s), int(14 * s), int(944 * s), int(56 * s)),
+                   "Pomoc – jak korzystać z programu", int(40 * s), Qt::AlignCenter, Ink::Navy);
+    // The panel ends above the close button (936, 684 at 1024 x 768).
+    Panel(p, QRectF(24 * s, 78 * s, 976 * s, 600 * s), 14 * s, QColor(252, 253, 255), Ink::Border,
           2, 4 * s);
-    const qreal colW = 430 * s, rowH = 178 * s;
-    for (int i = 0; i < 6; ++i) {
-        const qreal x = (72 + (i % 2) * 456) * s;
-        const qreal y = (116 + (i / 2) * 182) * s;
+    const std::vector<HelpSection>& help = HelpSections();
+    const int rows = (int(help.size()) + 1) / 2;
+    const QSize text = HelpTextSize(s);
+    for (int i = 0; i < int(help.size()); ++i) {
+        const qreal x = (44 + (i / rows) * 484) * s;
+        const qreal y = (88 + (i % rows) * 118) * s;
         p.setPen(Qt::NoPen);
         p.setBrush(Ink::Panel1024);
-        p.drawEllipse(QPointF(x + 18 * s, y + 20 * s), 17 * s, 17 * s);
-        DrawFittedText(p, QRect(int(x), int(y + 3 * s), int(36 * s), int(34 * s)),
-                       QString::number(i + 1), int(24 * s), Qt::AlignCenter, Ink::Navy);
-        DrawFittedText(p, QRect(int(x + 46 * s), int(y), int(colW - 46 * s), int(40 * s)),
-                       kHelp[i].title, int(28 * s), Qt::AlignLeft | Qt::AlignVCenter, Ink::Navy);
-        DrawFittedText(p, QRect(int(x), int(y + 44 * s), int(colW), int(rowH - 50 * s)),
-                       QString::fromUtf8(kHelp[i].text), int(21 * s),
+        p.drawEllipse(QPointF(x + 15 * s, y + 16 * s), 14 * s, 14 * s);
+        DrawFittedText(p, QRect(int(x), int(y + 2 * s), int(30 * s), int(28 * s)),
+                       QString::number(i + 1), int(19 * s), Qt::AlignCenter, Ink::Navy);
+        DrawFittedText(p, QRect(int(x + 38 * s), int(y), text.width() - int(38 * s), int(32 * s)),
+                       QString::fromUtf8(help[i].title), int(23 * s),
+                       Qt::AlignLeft | Qt::AlignVCenter, Ink::Navy);
+        DrawFittedText(p, QRect(QPoint(int(x), int(y + 34 * s)), text),
+                       QString::fromUtf8(help[i].text), int(HelpTextPx * s),
                        Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Ink::Text, false);
     }
     return Bgr(c);

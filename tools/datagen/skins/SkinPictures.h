@@ -2,6 +2,7 @@
 #include "SkinArt.h"
 
 #include <QStringList>
+#include <vector>
 
 // The whole pictures of the skins: window backgrounds, the bookmark strip,
 // the menu strip, frames, tiles and cards. Sizes come from the index map.
@@ -28,6 +29,16 @@ SkinArt::ImagePair SequenceCard(QSize size, CardKind kind, const QString& text, 
 SkinArt::ImagePair TickMark(QSize size);
 QImage MainBackground(double scale);
 QImage HelpBackground(double scale);
+// The help's sections, as the help background draws them: a title and its
+// text, which must fit a box of HelpTextSize at the help's text size.
+struct HelpSection
+{
+    const char* title;
+    const char* text;
+};
+const std::vector<HelpSection>& HelpSections();
+QSize HelpTextSize(double scale);
+constexpr int HelpTextPx = 17; // at 1024 x 768
 QImage InfoBackground(double scale);
 QImage BookmarkStrip(bool big, int raised, const QStringList& titles);
 QImage FrameSource(QSize size);
