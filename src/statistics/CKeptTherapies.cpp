@@ -1,6 +1,7 @@
 #include "statistics/CKeptTherapies.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -8,6 +9,10 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThread>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,15 +33,20 @@ QJsonObject ToJson(const SKeptTherapy& therapy)
             row.insert(QLatin1String(kExerciseKeys[i]), *ExerciseField(e, i));
         exercises.append(row);
     }
-    return {{"baza", therapy.database},        {"idPac", therapy.patientId},
-            {"pacjent", therapy.patientName},  {"data", therapy.date.toString(Qt::ISODateWithMs)},
-            {"CwWybrane", therapy.chosenMask}, {"cwiczenia", exercises}};
+    return {{"baza", therapy.database},
+            {"klucz", therapy.key},
+            {"idPac", therapy.patientId},
+            {"pacjent", therapy.patientName},
+            {"data", therapy.date.toString(Qt::ISODateWithMs)},
+            {"CwWybrane", therapy.chosenMask},
+            {"cwiczenia", exercises}};
 }
 
 SKeptTherapy FromJson(const QJsonObject& object)
 {
     SKeptTherapy therapy;
     therapy.database = object.value("baza").toString();
+    therapy.key = object.value("klucz").toString();
     therapy.patientId = object.value("idPac").toInt(-1);
     therapy.patientName = object.value("pacjent").toString();
     therapy.date = QDateTime::fromString(object.value("data").toString(), Qt::ISODateWithMs);
@@ -50,7 +60,59 @@ SKeptTherapy FromJson(const QJsonObject& object)
     return therapy;
 }
 
+// An open-file lock on the list's lock file, held while it lives. Such a
+// lock is the open file's, not the process's: two lists of one file in one
+// program exclude each other too.
+class CListLock
+{
+public:
+    explicit CListLock(const QString& listPath)
+    {
+        const QString path = listPath + QStringLiteral(".lock");
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd < 0)
+            return;
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            struct flock range
+            {
+            };
+            range.l_type = F_WRLCK;
+            range.l_whence = SEEK_SET;
+            if (::fcntl(m_fd, F_OFD_SETLK, &range) == 0) {
+                m_held = true;
+                return;
+            }
+            if ((errno != EAGAIN && errno != EACCES) ||
+                clock.elapsed() > CKeptTherapies::kLockWaitMs)
+                return;
+            QThread::msleep(20);
+        }
+    }
+    ~CListLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // lets go of the lock
+    }
+    CListLock(const CListLock&) = delete;
+    CListLock& operator=(const CListLock&) = delete;
+
+    bool Held() const { return m_held; }
+
+private:
+    int m_fd = -1;
+    bool m_held = false;
+};
+
 } // namespace
+
+bool SKeptTherapy::Same(const SKeptTherapy& other) const
+{
+    if (!key.isEmpty() || !other.key.isEmpty())
+        return key == other.key;
+    return database == other.database && patientId == other.patientId && date == other.date;
+}
 
 CKeptTherapies::CKeptTherapies(QString path) : m_path(std::move(path)) {}
 
@@ -88,13 +150,29 @@ std::vector<SKeptTherapy> CKeptTherapies::Read(bool* readable) const
 
 bool CKeptTherapies::Add(const SKeptTherapy& therapy)
 {
+    return Change([&](std::vector<SKeptTherapy>& therapies) {
+               for (const SKeptTherapy& kept : therapies)
+                   if (kept.Same(therapy))
+                       return;
+               therapies.push_back(therapy);
+           }) == EChange::Written;
+}
+
+CKeptTherapies::EChange
+CKeptTherapies::Change(const std::function<void(std::vector<SKeptTherapy>&)>& change)
+{
+    if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
+        return EChange::NotWritten;
+    const CListLock lock(m_path);
+    if (!lock.Held())
+        return EChange::Busy;
     bool readable = true;
     std::vector<SKeptTherapy> therapies = Read(&readable);
     // A file that cannot be read is never written over: it may hold therapies.
     if (!readable)
-        return false;
-    therapies.push_back(therapy);
-    return Write(therapies);
+        return EChange::Unreadable;
+    change(therapies);
+    return Write(therapies) ? EChange::Written : EChange::NotWritten;
 }
 
 bool CKeptTherapies::Write(const std::vector<SKeptTherapy>& therapies) const
