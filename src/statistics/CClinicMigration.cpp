@@ -135,11 +135,12 @@ QString SumKey(qint64 idStat, QChar kind)
 // Feeds one patient's copied data into `hash`: all of it when the patient
 // was copied now, else what recognised it; of each therapy its date and
 // rows, and the rest when it was copied now; the recordings in `sums`.
-void Feed(QCryptographicHash& hash, const SPatient& patient, const QStringList& columns,
-          const std::vector<const STherapy*>& therapies, const std::vector<QByteArray>& sums)
+void Feed(QCryptographicHash& hash, const QString& identity, const SPatient& patient,
+          const QStringList& columns, const std::vector<const STherapy*>& therapies,
+          const std::vector<QByteArray>& sums)
 {
     QStringList text;
-    text << Identity(patient);
+    text << identity;
     if (patient.copied)
         for (const QString& column : columns)
             text << Text(patient.fields.value(column.toLower()));
@@ -158,6 +159,13 @@ void Feed(QCryptographicHash& hash, const SPatient& patient, const QStringList& 
     hash.addData((text.join(QLatin1Char('\x1e')) + QLatin1Char('\x1d')).toUtf8());
 }
 
+// A file patient as the moves remember it: as it is called in its file, and
+// its key there.
+QString MoveKey(const QString& identity, qint64 id)
+{
+    return identity + QLatin1Char('\x1f') + QString::number(id);
+}
+
 class CCopy
 {
 public:
@@ -172,18 +180,44 @@ public:
         for (const QString& column : file.columns)
             if (clinic.columns.contains(column, Qt::CaseInsensitive))
                 m_columns << column;
-        // The clinic's patients by what recognises them, in the order of their keys.
+        QHash<qint64, SPatient*> byId;
+        for (SPatient& patient : clinic.patients)
+            byId.insert(patient.id, &patient);
+        // Where the file patients moved before went, whatever either is
+        // called now; the patients there are nobody else's.
+        QHash<QString, qint64> moved;
+        const SDbRows earlier =
+            m_db.Select("SELECT Zrodlo, idPacPliku, idPac FROM Przeniesienia", {}, kWhere);
+        for (const QVariantList& row : earlier.rows) {
+            moved.insert(MoveKey(row.value(0).toString(), row.value(1).toLongLong()),
+                         row.value(2).toLongLong());
+            byId.remove(row.value(2).toLongLong());
+        }
+        // The others by what recognises them, in the order of their keys (a
+        // file moved before the moves were remembered).
         std::map<QString, std::vector<SPatient*>> known;
         for (SPatient& patient : clinic.patients)
-            known[Identity(patient)].push_back(&patient);
+            if (byId.contains(patient.id))
+                known[Identity(patient)].push_back(&patient);
         std::map<QString, std::size_t> taken;
         m_report.therapiesSkipped = file.orphans;
         for (SPatient& patient : file.patients) {
             const QString identity = Identity(patient);
-            std::vector<SPatient*>& candidates = known[identity];
-            std::size_t& next = taken[identity];
-            SPatient* target = next < candidates.size() ? candidates[next++] : nullptr;
+            SPatient* target = nullptr;
+            if (const auto there = moved.constFind(MoveKey(identity, patient.id));
+                there != moved.constEnd()) {
+                for (SPatient& candidate : clinic.patients)
+                    if (candidate.id == *there)
+                        target = &candidate;
+            } else {
+                std::vector<SPatient*>& candidates = known[identity];
+                std::size_t& next = taken[identity];
+                target = next < candidates.size() ? candidates[next++] : nullptr;
+            }
             CopyPatient(connection, patient, target);
+            m_db.Execute("INSERT INTO Przeniesienia (Zrodlo, idPacPliku, idPac) VALUES (?, ?, ?) "
+                         "ON CONFLICT (Zrodlo, idPacPliku) DO UPDATE SET idPac = EXCLUDED.idPac",
+                         {identity, patient.id, mapping.back().first}, kWhere);
         }
     }
 
@@ -329,8 +363,11 @@ void Check(const QString& folder, const SStore& file, CDbBackend& db, const CCop
                                                    : sums.value(SumKey(stored->id, kind)));
             }
         }
-        Feed(fileHash, source, copy.m_columns, sourceTherapies, sourceSums);
-        Feed(clinicHash, *target, copy.m_columns, targetTherapies, targetSums);
+        // A patient found here may have been renamed since it was moved: the
+        // name is compared only for one copied now.
+        Feed(fileHash, Identity(source), source, copy.m_columns, sourceTherapies, sourceSums);
+        Feed(clinicHash, Identity(target->copied ? *target : source), *target, copy.m_columns,
+             targetTherapies, targetSums);
     }
     report.fileDigest = fileHash.result().toHex();
     report.clinicDigest = clinicHash.result().toHex();
@@ -374,6 +411,13 @@ CClinicMigration::SReport CClinicMigration::Run()
     m_clinic.BeginTransaction();
     try {
         CDbBackend& db = m_clinic.Backend(kWhere);
+        // Two runs at once would each copy what the other does not see yet.
+        if (db.Select("SELECT pg_try_advisory_xact_lock(?)", {kRunLockKey}, kWhere)
+                .rows.front()
+                .value(0)
+                .toLongLong() == 0)
+            throw CError(QStringLiteral("Do tej bazy kliniki trwa właśnie inne przenoszenie; "
+                                        "można je powtórzyć, gdy się skończy."));
         CCopy copy(m_folder, db, report);
         copy.Run(m_clinic, source);
         Check(m_folder, source, db, copy, report);

@@ -18,16 +18,23 @@ class CError;
 // every therapy and an MD5 sum of every recording; the two SHA-256 sums over
 // all of it are reported.
 //
-// Run again, it copies only what is not there yet. The keys of the file mean
-// nothing in the clinic database, so a patient is recognised by its name and
-// the date of its first therapy ("NazwiskoImie", "Poczatek"; several patients
-// with the same ones are paired in the order of their keys), and a therapy of
-// a recognised patient by its date and time ("Data", to the millisecond).
-// A recognised patient keeps what the clinic database holds for it; a
-// recording the clinic database has already is not replaced.
+// Run again, it copies only what is not there yet. Which patient of the file
+// went to which patient of the clinic is remembered (table Przeniesienia, by
+// the file patient's name, first day and key there), so a patient renamed in
+// the clinic since is still found. A patient moved before that was
+// remembered is recognised by its name and the date of its first therapy
+// ("NazwiskoImie", "Poczatek"; several patients with the same ones are paired
+// in the order of their keys). A therapy of a recognised patient is
+// recognised by its date and time ("Data", to the millisecond). A recognised
+// patient keeps what the clinic database holds for it; a recording the
+// clinic database has already is not replaced. Two runs into one clinic
+// database at once are not allowed: the second is refused at once.
 class CClinicMigration
 {
 public:
+    // The clinic database's lock a run holds (a transaction's advisory lock).
+    static constexpr qint64 kRunLockKey = 0x4c6f7175656e6102;
+
     struct SReport
     {
         int patientsCopied = 0;

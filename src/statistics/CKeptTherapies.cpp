@@ -66,7 +66,7 @@ SKeptTherapy FromJson(const QJsonObject& object)
 class CListLock
 {
 public:
-    explicit CListLock(const QString& listPath)
+    CListLock(const QString& listPath, int waitMs)
     {
         const QString path = listPath + QStringLiteral(".lock");
         m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -84,8 +84,7 @@ public:
                 m_held = true;
                 return;
             }
-            if ((errno != EAGAIN && errno != EACCES) ||
-                clock.elapsed() > CKeptTherapies::kLockWaitMs)
+            if ((errno != EAGAIN && errno != EACCES) || clock.elapsed() >= waitMs)
                 return;
             QThread::msleep(20);
         }
@@ -159,11 +158,11 @@ bool CKeptTherapies::Add(const SKeptTherapy& therapy)
 }
 
 CKeptTherapies::EChange
-CKeptTherapies::Change(const std::function<void(std::vector<SKeptTherapy>&)>& change)
+CKeptTherapies::Change(const std::function<void(std::vector<SKeptTherapy>&)>& change, int waitMs)
 {
     if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
         return EChange::NotWritten;
-    const CListLock lock(m_path);
+    const CListLock lock(m_path, waitMs);
     if (!lock.Held())
         return EChange::Busy;
     bool readable = true;

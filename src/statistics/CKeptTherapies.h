@@ -63,6 +63,8 @@ public:
     // Writes `therapies` in place of the old list; no file for none.
     bool Write(const std::vector<SKeptTherapy>& therapies) const;
 
+    // How long a change waits for another program's at most.
+    static constexpr int kLockWaitMs = 5000;
     enum class EChange
     {
         Written,
@@ -70,11 +72,10 @@ public:
         Busy,       // another program held the lock too long
         NotWritten  // changed, but the file could not be written
     };
-    // Under the lock: reads the list, lets `change` turn it into what stays
-    // kept, and writes that.
-    EChange Change(const std::function<void(std::vector<SKeptTherapy>&)>& change);
-    // How long a change waits for another program's.
-    static constexpr int kLockWaitMs = 5000;
+    // Under the lock (waiting for it up to `waitMs`): reads the list, lets
+    // `change` turn it into what stays kept, and writes that.
+    EChange Change(const std::function<void(std::vector<SKeptTherapy>&)>& change,
+                   int waitMs = kLockWaitMs);
 
 private:
     QString m_path;

@@ -378,8 +378,9 @@ CStatistics::SKeptOutcome CStatistics::StoreKept()
     writer.Bind(connection);
     // Under the file's lock throughout: another program sharing the file
     // neither stores the same therapies meanwhile nor loses one it adds.
-    const CKeptTherapies::EChange change =
-        m_kept->Change([&](std::vector<SKeptTherapy>& therapies) {
+    // Never waited for: the program holding it is storing them.
+    const CKeptTherapies::EChange change = m_kept->Change(
+        [&](std::vector<SKeptTherapy>& therapies) {
             std::vector<SKeptTherapy> left;
             for (const SKeptTherapy& therapy : therapies) {
                 if (!connection->IsAlive() || !connection->IsDatabase(therapy.database)) {
@@ -404,7 +405,8 @@ CStatistics::SKeptOutcome CStatistics::StoreKept()
                     return connection->IsDatabase(t.database);
                 }));
             therapies = std::move(left);
-        });
+        },
+        0);
     outcome.unreadable = change == CKeptTherapies::EChange::Unreadable;
     outcome.busy = change == CKeptTherapies::EChange::Busy;
     return outcome;

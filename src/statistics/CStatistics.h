@@ -93,7 +93,7 @@ public:
         QStringList unrejected;  // as `lost`, but the rejected file could not take them:
                                  // still kept
         bool unreadable = false; // the file is damaged; left as it is
-        bool busy = false;       // another program held the file too long; nothing done
+        bool busy = false;       // another program is changing the file; nothing done
         QString file;
         QString rejectedFile; // where the results of the `lost` ones are
     };

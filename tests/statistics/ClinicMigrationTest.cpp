@@ -255,6 +255,48 @@ TEST_P(ClinicMigration, AFileThatCannotBeCopiedWholeCopiesNothing)
     }
 }
 
+TEST_P(ClinicMigration, RunAgainAfterARenameInTheClinicFindsEachPatientWhereItWent)
+{
+    // Namesakes too: each goes back to the one it became.
+    Fill({{"Kowalski Jan", 2, "W"}, {"Zieliński Piotr", 1, ""}, {"Zieliński Piotr", 1, ""}});
+    CClinicMigration::SReport report = CClinicMigration(folder, clinic).Run();
+    ASSERT_EQ(report.patientsCopied, 3);
+    clinic.Execute("UPDATE Pacjenci SET NazwiskoImie = NazwiskoImie || ' (' || idPac || ')'");
+    const std::map<QString, QStringList> renamed = Shown(&clinic, path);
+
+    report = CClinicMigration(folder, clinic).Run();
+    EXPECT_EQ(report.patientsCopied, 0);
+    EXPECT_EQ(report.patientsFound, 3);
+    EXPECT_EQ(report.therapiesCopied, 0);
+    EXPECT_EQ(report.therapiesFound, 4);
+    EXPECT_EQ(report.fileDigest, report.clinicDigest);
+    EXPECT_EQ(Shown(&clinic, path), renamed);
+    EXPECT_EQ(Count("Pacjenci"), 3);
+    EXPECT_EQ(Count("Statystyki"), 4);
+}
+
+TEST_P(ClinicMigration, ASecondRunWhileOneIsUnderWayIsRefusedAndCopiesNothing)
+{
+    Fill({{"Kowalski Jan", 2, "W"}});
+    // Another run (from a copy of the folder, say) holds the clinic's lock.
+    CDbConnection other;
+    other.Connect(path);
+    other.BeginTransaction();
+    other.Backend("test").Select("SELECT pg_advisory_xact_lock(?)", {CClinicMigration::kRunLockKey},
+                                 "test");
+    try {
+        CClinicMigration(folder, clinic).Run();
+        ADD_FAILURE() << "copied";
+    } catch (const CError& error) {
+        EXPECT_TRUE(error.Message().contains("trwa właśnie inne przenoszenie"))
+            << error.Message().toStdString();
+        EXPECT_TRUE(error.Message().contains("Nic nie zostało przeniesione."));
+    }
+    EXPECT_EQ(Count("Pacjenci"), 0);
+    other.Commit();
+    EXPECT_EQ(CClinicMigration(folder, clinic).Run().patientsCopied, 1);
+}
+
 TEST(MigrationCommand, AskedForOnlyByItsOptionAndRefusedWithoutAClinic)
 {
     EXPECT_TRUE(IsMigrationCommand({"loquena", "--przenies=/tmp/x"}));
