@@ -20,13 +20,15 @@ QString Key(const char* name)
 
 QHash<QString, QString> MakeSpellings()
 {
-    QStringList names = {
-        "idPac",      "NazwiskoImie", "Poczatek",   "Ostatnia", "Opis",     "CwWybrane",
-        "idUst",      "AktywnyPac",   "Nazwa",      "idStat",   "Data",     "Wypowiedz",
-        "Komentarz",  "idCw",         "Cw",         "LZ",       "Rozw",     "Blad",
-        "Pomoc",      "Czas",         "Rodzaj",     "Dane",     "Pacjenci", "Ust",
-        "Stanowiska", "Statystyki",   "Cwiczenia",  "Nagrania", "Klucz",    "Przeniesienia",
-        "Zrodlo",     "idPacPliku",   "Osierocone", "Tabela",   "Wiersz",   "Odlozono"};
+    QStringList names = {"idPac",      "NazwiskoImie", "Poczatek",    "Ostatnia", "Opis",
+                         "CwWybrane",  "idUst",        "AktywnyPac",  "Nazwa",    "idStat",
+                         "Data",       "Wypowiedz",    "Komentarz",   "idCw",     "Cw",
+                         "LZ",         "Rozw",         "Blad",        "Pomoc",    "Czas",
+                         "Rodzaj",     "Dane",         "Pacjenci",    "Ust",      "Stanowiska",
+                         "Statystyki", "Cwiczenia",    "Nagrania",    "Klucz",    "Przeniesienia",
+                         "Zrodlo",     "idPacPliku",   "Osierocone",  "Tabela",   "Wiersz",
+                         "Odlozono",   "Wlasne",       "WlasneMedia", "ID",       "Grupy",
+                         "Pacjent",    "Obraz",        "Glos",        "GlosOpisu"};
     names << PatientSettingsColumns();
     QHash<QString, QString> spellings;
     for (const QString& name : names)
@@ -121,9 +123,25 @@ QStringList UpgradeTo2()
     return statements;
 }
 
+// Version 3: the therapist's own words (Wlasne, as in the own-material file;
+// Pacjent is NULL for a word for every patient, and a personal word goes
+// with its patient) with their media files (WlasneMedia, by the word and the
+// file's kind: D and M the large and small picture, G the name's voice, O the
+// riddle's), so that the moving command carries them over with the patients.
+QStringList UpgradeTo3()
+{
+    return {"CREATE TABLE Wlasne (" + Key("ID") +
+                ", Nazwa text NOT NULL CONSTRAINT WlasneNazwa UNIQUE, Grupy bigint DEFAULT 0, "
+                "Opis text DEFAULT '', Pacjent bigint REFERENCES Pacjenci (idPac) ON DELETE "
+                "CASCADE, Obraz text DEFAULT '', Glos text DEFAULT '', GlosOpisu text DEFAULT '')",
+            "CREATE INDEX WlasnePacjent ON Wlasne (Pacjent)",
+            "CREATE TABLE WlasneMedia (ID bigint NOT NULL REFERENCES Wlasne (ID) ON DELETE "
+            "CASCADE, Rodzaj text NOT NULL, Dane bytea NOT NULL, PRIMARY KEY (ID, Rodzaj))"};
+}
+
 using UpgradeStep = QStringList (*)();
 // The step to version i + 2 at index i.
-const UpgradeStep kUpgrades[] = {UpgradeTo2};
+const UpgradeStep kUpgrades[] = {UpgradeTo2, UpgradeTo3};
 static_assert(std::size(kUpgrades) == kClinicSchemaVersion - 1,
               "every version after the first has its upgrade step");
 

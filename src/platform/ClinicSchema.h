@@ -15,7 +15,7 @@ class CDbBackend;
 // kClinicSchemaVersion.
 
 // The version of the tables this program reads and writes.
-constexpr int kClinicSchemaVersion = 2;
+constexpr int kClinicSchemaVersion = 3;
 
 // Creates the tables in a database that has none of them, or upgrades the
 // tables of an older version, as one change either way (two workstations

@@ -1,13 +1,17 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class CDbConnection;
 class CError;
 
 // Copies a single computer's patient store (a folder with "pacmem.qp" and its
 // recordings folder "Nagrane") into a clinic database: patients with their
-// therapy settings, therapies with their exercise rows, and the recordings.
+// therapy settings, therapies with their exercise rows, and the recordings;
+// and the therapist's own words of the folder ("wlasne.qp" and "Wlasne/")
+// with their media files, a personal word going to its patient's copy there
+// (a word of the same name there already is left as it is).
 // The active patient of the file is not copied: on a clinic database each
 // workstation chooses its own.
 //
@@ -47,6 +51,12 @@ public:
         // Therapies of the file without their patient (left by deletions).
         int therapiesSkipped = 0;
         qint64 recordingBytes = 0;
+        // The therapist's own words (wlasne.qp and Wlasne/ in the folder).
+        int ownCopied = 0;
+        int ownFound = 0;         // of the same name and patient there already
+        int ownSkipped = 0;       // personal words of a patient no longer in the file
+        QStringList ownConflicts; // names there already for someone else: left behind
+        qint64 ownBytes = 0;
         // SHA-256 of the copied data as read from the file and as read back
         // from the clinic database; equal after a successful run.
         QByteArray fileDigest;

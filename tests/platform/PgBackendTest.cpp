@@ -45,6 +45,12 @@ private:
     QByteArray m_old;
 };
 
+// Every table of the database, whatever version made them.
+const char* const kDropAllTables =
+    "DO $$DECLARE t text; BEGIN FOR t IN SELECT tablename FROM pg_tables WHERE schemaname = "
+    "'public' LOOP EXECUTE 'DROP TABLE IF EXISTS ' || quote_ident(t) || ' CASCADE'; END LOOP; "
+    "END$$";
+
 class ClinicDb : public PatientDbTest
 {
 protected:
@@ -250,10 +256,7 @@ TEST_P(ClinicDb, AServerBackWithAnotherVersionsTablesIsRefusedUntilTheRightOnesA
          "INSERT INTO loquena_schemat VALUES (" +
              current + ")",
          "bez numeru wersji"},
-        {"no tables",
-         "DROP TABLE loquena_schemat, Pacjenci, Ust, Stanowiska, Statystyki, Cwiczenia, "
-         "Nagrania, Przeniesienia, Osierocone",
-         "", "nie zawiera tabel"},
+        {"no tables", kDropAllTables, "", "nie zawiera tabel"},
     };
     const PgTestServer& server = PgTestServer::Instance();
     for (const SCase& c : cases) {
@@ -298,9 +301,7 @@ protected:
         ClinicDb::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_EQ(Admin("DROP TABLE loquena_schemat, Pacjenci, Ust, Stanowiska, Statystyki, "
-                        "Cwiczenia, Nagrania, Przeniesienia, Osierocone"),
-                  "");
+        ASSERT_EQ(Admin(kDropAllTables), "");
         for (const QString& statement : ClinicSchemaStatements(1))
             ASSERT_EQ(Admin(statement), "") << statement.toStdString();
         for (const char* statement :
