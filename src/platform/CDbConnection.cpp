@@ -47,11 +47,13 @@ QString CDbConnection::DatabaseIdentity()
     return m_identity;
 }
 
-bool CDbConnection::IsDatabase(const QString& database)
+bool CDbConnection::IsDatabase(const QString& database) const
 {
-    auto* clinic = dynamic_cast<CPgBackend*>(m_backend.get());
-    if (!clinic || database.startsWith(CPgBackend::kIdentityPrefix))
-        return database == DatabaseIdentity();
+    const auto* clinic = dynamic_cast<const CPgBackend*>(m_backend.get());
+    if (!clinic)
+        return database == m_path;
+    if (database.startsWith(CPgBackend::kIdentityPrefix))
+        return database == m_identity;
     return database == m_path || clinic->SameAddress(database);
 }
 

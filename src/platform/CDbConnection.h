@@ -39,8 +39,8 @@ public:
     // alive (a server may come back as another), else the last one read.
     QString DatabaseIdentity();
     // Whether `database` (a DatabaseIdentity, or a connection string as
-    // therapies kept before were marked) names this database.
-    bool IsDatabase(const QString& database);
+    // therapies kept before were marked) names this database, as last read.
+    bool IsDatabase(const QString& database) const;
 
     // Runs one SQL statement that returns no rows, values bound as parameters.
     void Execute(const QString& sql, const QVariantList& params = {});

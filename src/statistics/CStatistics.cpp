@@ -373,6 +373,8 @@ CStatistics::SKeptOutcome CStatistics::StoreKept()
     if (!m_kept || !connection || !connection->IsClinic() || !connection->IsAlive())
         return outcome;
     outcome.file = m_kept->Path();
+    // Which database the server has now (it may have come back as another).
+    connection->DatabaseIdentity();
     // The therapy on hand is not disturbed by the kept ones passing through.
     CStatistics writer;
     writer.Bind(connection);
