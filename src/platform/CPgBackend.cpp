@@ -10,6 +10,7 @@
 #include <QThread>
 #include <libpq-fe.h>
 #include <memory>
+#include <optional>
 #include <poll.h>
 #include <vector>
 
@@ -656,16 +657,16 @@ QString CPgBackend::ServerIdentity(const QString& where)
 
 namespace {
 
-// What a connection string says of where it goes; empty when it cannot be
+// What a connection string says of where it goes; none when it cannot be
 // read.
-QHash<QString, QString> Address(const QString& conninfo)
+std::optional<QHash<QString, QString>> Address(const QString& conninfo)
 {
     QHash<QString, QString> address;
     char* error = nullptr;
     PQconninfoOption* options = PQconninfoParse(conninfo.toUtf8().constData(), &error);
     PQfreemem(error);
     if (!options)
-        return address;
+        return std::nullopt;
     for (PQconninfoOption* option = options; option->keyword; ++option) {
         const QString keyword = QString::fromLatin1(option->keyword);
         if (option->val && *option->val &&
@@ -673,7 +674,6 @@ QHash<QString, QString> Address(const QString& conninfo)
             address.insert(keyword, QString::fromUtf8(option->val));
     }
     PQconninfoFree(options);
-    address.insert(QStringLiteral("?"), QStringLiteral("read"));
     return address;
 }
 
@@ -681,6 +681,6 @@ QHash<QString, QString> Address(const QString& conninfo)
 
 bool CPgBackend::SameAddress(const QString& conninfo) const
 {
-    const QHash<QString, QString> other = Address(conninfo);
-    return !other.isEmpty() && other == Address(m_target);
+    const auto other = Address(conninfo);
+    return other && other == Address(m_target);
 }

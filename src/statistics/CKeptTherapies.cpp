@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QThread>
 #include <cerrno>
@@ -60,49 +61,33 @@ SKeptTherapy FromJson(const QJsonObject& object)
     return therapy;
 }
 
-// An open-file lock on the list's lock file, held while it lives. Such a
-// lock is the open file's, not the process's: two lists of one file in one
+// Takes an open-file lock on the list's lock file, waiting up to `waitMs`;
+// the file's descriptor, which lets go of the lock when closed, or -1. Such
+// a lock is the open file's, not the process's: two lists of one file in one
 // program exclude each other too.
-class CListLock
+int TakeLock(const QString& listPath, int waitMs)
 {
-public:
-    CListLock(const QString& listPath, int waitMs)
-    {
-        const QString path = listPath + QStringLiteral(".lock");
-        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (m_fd < 0)
-            return;
-        QElapsedTimer clock;
-        clock.start();
-        for (;;) {
-            struct flock range
-            {
-            };
-            range.l_type = F_WRLCK;
-            range.l_whence = SEEK_SET;
-            if (::fcntl(m_fd, F_OFD_SETLK, &range) == 0) {
-                m_held = true;
-                return;
-            }
-            if ((errno != EAGAIN && errno != EACCES) || clock.elapsed() >= waitMs)
-                return;
-            QThread::msleep(20);
+    const QString path = listPath + QStringLiteral(".lock");
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        struct flock range
+        {
+        };
+        range.l_type = F_WRLCK;
+        range.l_whence = SEEK_SET;
+        if (::fcntl(fd, F_OFD_SETLK, &range) == 0)
+            return fd;
+        if ((errno != EAGAIN && errno != EACCES) || clock.elapsed() >= waitMs) {
+            ::close(fd);
+            return -1;
         }
+        QThread::msleep(20);
     }
-    ~CListLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd); // lets go of the lock
-    }
-    CListLock(const CListLock&) = delete;
-    CListLock& operator=(const CListLock&) = delete;
-
-    bool Held() const { return m_held; }
-
-private:
-    int m_fd = -1;
-    bool m_held = false;
-};
+}
 
 } // namespace
 
@@ -162,9 +147,10 @@ CKeptTherapies::Change(const std::function<void(std::vector<SKeptTherapy>&)>& ch
 {
     if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
         return EChange::NotWritten;
-    const CListLock lock(m_path, waitMs);
-    if (!lock.Held())
+    const int lock = TakeLock(m_path, waitMs);
+    if (lock < 0)
         return EChange::Busy;
+    const auto unlock = qScopeGuard([lock] { ::close(lock); });
     bool readable = true;
     std::vector<SKeptTherapy> therapies = Read(&readable);
     // A file that cannot be read is never written over: it may hold therapies.
