@@ -8,6 +8,18 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 
+namespace {
+
+// The first of `therapies`, and how many others there are.
+QString Listed(const QStringList& therapies)
+{
+    return therapies.front() + (therapies.size() > 1
+                                    ? QStringLiteral(" (oraz innych: %1)").arg(therapies.size() - 1)
+                                    : QString());
+}
+
+} // namespace
+
 CClinicWatch::CClinicWatch(CPatient* patient, CStatistics* statistics, Inform inform,
                            QObject* parent)
     : QObject(parent), m_patient(patient), m_statistics(statistics), m_inform(std::move(inform))
@@ -95,6 +107,10 @@ void CClinicWatch::TellRefusal()
 void CClinicWatch::StoreKept()
 {
     const CStatistics::SKeptOutcome outcome = m_statistics->StoreKept();
+    // Another program sharing the file is storing them: looked at again
+    // at the next tick.
+    if (outcome.busy)
+        m_keptStored = false;
     if (outcome.stored > 0)
         Tell(
             TFormMessage::KindInformation,
@@ -103,12 +119,15 @@ void CClinicWatch::StoreKept()
     if (!outcome.lost.isEmpty())
         Tell(TFormMessage::KindError,
              {QStringLiteral("Nie można zapisać w bazie kliniki terapii przechowanej tutaj:"),
-              outcome.lost.front() +
-                  (outcome.lost.size() > 1
-                       ? QStringLiteral(" (oraz innych: %1)").arg(outcome.lost.size() - 1)
-                       : QString()),
+              Listed(outcome.lost),
               QStringLiteral("Pacjenta usunięto z bazy kliniki. Wyniki zachowano w pliku:"),
               outcome.rejectedFile});
+    if (!outcome.unrejected.isEmpty())
+        Tell(TFormMessage::KindError,
+             {QStringLiteral("Pacjenta usunięto z bazy kliniki, więc terapii przechowanej tutaj:"),
+              Listed(outcome.unrejected),
+              QStringLiteral("nie można zapisać, a pliku odrzuconych nie udało się zapisać."),
+              QStringLiteral("Wyniki pozostają w pliku: %1").arg(outcome.file)});
     if (outcome.unreadable)
         Tell(TFormMessage::KindError,
              {QStringLiteral("Nie można odczytać pliku z terapiami przechowanymi"),

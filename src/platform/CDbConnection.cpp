@@ -28,6 +28,33 @@ void CDbConnection::Connect(const QString& target)
     else
         m_backend = std::make_unique<CSqliteBackend>(target);
     m_path = target;
+    m_identity.clear();
+    DatabaseIdentity();
+}
+
+QString CDbConnection::DatabaseIdentity()
+{
+    auto* clinic = dynamic_cast<CPgBackend*>(m_backend.get());
+    if (!clinic)
+        return m_path;
+    if (clinic->Alive()) {
+        try {
+            m_identity = clinic->ServerIdentity("CDbConnection::DatabaseIdentity");
+        } catch (const CError&) {
+            // Lost meanwhile: the last one read stands.
+        }
+    }
+    return m_identity;
+}
+
+bool CDbConnection::IsDatabase(const QString& database) const
+{
+    const auto* clinic = dynamic_cast<const CPgBackend*>(m_backend.get());
+    if (!clinic)
+        return database == m_path;
+    if (database.startsWith(CPgBackend::kIdentityPrefix))
+        return database == m_identity;
+    return database == m_path || clinic->SameAddress(database);
 }
 
 QString CDbConnection::Workstation() const
@@ -39,6 +66,7 @@ void CDbConnection::Disconnect()
 {
     m_backend.reset();
     m_path.clear();
+    m_identity.clear();
 }
 
 bool CDbConnection::IsClinic() const

@@ -33,6 +33,14 @@ public:
     bool IsClinic() const;
     // The file path or the connection string.
     const QString& Path() const { return m_path; }
+    // The database as its server names it ("pg:<the cluster's system
+    // identifier>/<database name>"), the same however the connection string
+    // is spelled; the path of a file. Read again while the connection is
+    // alive (a server may come back as another), else the last one read.
+    QString DatabaseIdentity();
+    // Whether `database` (a DatabaseIdentity, or a connection string as
+    // therapies kept before were marked) names this database, as last read.
+    bool IsDatabase(const QString& database) const;
 
     // Runs one SQL statement that returns no rows, values bound as parameters.
     void Execute(const QString& sql, const QVariantList& params = {});
@@ -101,5 +109,6 @@ private:
 
     std::unique_ptr<CDbBackend> m_backend;
     QString m_path;
+    QString m_identity;
     QString m_workstation;
 };

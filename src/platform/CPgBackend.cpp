@@ -10,6 +10,7 @@
 #include <QThread>
 #include <libpq-fe.h>
 #include <memory>
+#include <optional>
 #include <poll.h>
 #include <vector>
 
@@ -640,4 +641,46 @@ QStringList CPgBackend::TakeNotices()
 int CPgBackend::Socket() const
 {
     return m_conn ? PQsocket(m_conn) : -1;
+}
+
+QString CPgBackend::ServerIdentity(const QString& where)
+{
+    // The system identifier is made when the cluster is; a server that
+    // keeps it from the roles (a hosted one, perhaps) still gives the name.
+    const SDbRows answer = Select(
+        "SELECT CASE WHEN has_function_privilege('pg_control_system()', 'EXECUTE') THEN (SELECT "
+        "system_identifier::text FROM pg_control_system()) ELSE '?' END, current_database()",
+        {}, where);
+    return kIdentityPrefix + answer.rows.front().value(0).toString() + QLatin1Char('/') +
+           answer.rows.front().value(1).toString();
+}
+
+namespace {
+
+// What a connection string says of where it goes; none when it cannot be
+// read.
+std::optional<QHash<QString, QString>> Address(const QString& conninfo)
+{
+    QHash<QString, QString> address;
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(conninfo.toUtf8().constData(), &error);
+    PQfreemem(error);
+    if (!options)
+        return std::nullopt;
+    for (PQconninfoOption* option = options; option->keyword; ++option) {
+        const QString keyword = QString::fromLatin1(option->keyword);
+        if (option->val && *option->val &&
+            QStringList({"host", "hostaddr", "port", "dbname", "user"}).contains(keyword))
+            address.insert(keyword, QString::fromUtf8(option->val));
+    }
+    PQconninfoFree(options);
+    return address;
+}
+
+} // namespace
+
+bool CPgBackend::SameAddress(const QString& conninfo) const
+{
+    const auto other = Address(conninfo);
+    return other && other == Address(m_target);
 }

@@ -87,6 +87,15 @@ public:
     void EndChange(bool outermost, const QString& where) override;
     void AbortChange(bool outermost) noexcept override;
 
+    // The database as the server names it: kIdentityPrefix, the cluster's
+    // system identifier, "/" and the database's name. Throws when it cannot
+    // be read.
+    static inline const QString kIdentityPrefix = QStringLiteral("pg:");
+    QString ServerIdentity(const QString& where);
+    // Whether the connection string `conninfo` names the same server, port,
+    // database and user as this connection's, however else it is spelled.
+    bool SameAddress(const QString& conninfo) const;
+
     // "?" marks turned into "$1", "$2"... outside quoted text.
     static QString NumberedParams(const QString& sql);
 

@@ -20,12 +20,15 @@ QString Key(const char* name)
 
 QHash<QString, QString> MakeSpellings()
 {
-    QStringList names = {"idPac",      "NazwiskoImie", "Poczatek",   "Ostatnia", "Opis",
-                         "CwWybrane",  "idUst",        "AktywnyPac", "Nazwa",    "idStat",
-                         "Data",       "Wypowiedz",    "Komentarz",  "idCw",     "Cw",
-                         "LZ",         "Rozw",         "Blad",       "Pomoc",    "Czas",
-                         "Rodzaj",     "Dane",         "Pacjenci",   "Ust",      "Stanowiska",
-                         "Statystyki", "Cwiczenia",    "Nagrania"};
+    QStringList names = {"idPac",      "NazwiskoImie", "Poczatek",    "Ostatnia", "Opis",
+                         "CwWybrane",  "idUst",        "AktywnyPac",  "Nazwa",    "idStat",
+                         "Data",       "Wypowiedz",    "Komentarz",   "idCw",     "Cw",
+                         "LZ",         "Rozw",         "Blad",        "Pomoc",    "Czas",
+                         "Rodzaj",     "Dane",         "Pacjenci",    "Ust",      "Stanowiska",
+                         "Statystyki", "Cwiczenia",    "Nagrania",    "Klucz",    "Przeniesienia",
+                         "Zrodlo",     "idPacPliku",   "Osierocone",  "Tabela",   "Wiersz",
+                         "Odlozono",   "Wlasne",       "WlasneMedia", "ID",       "Grupy",
+                         "Pacjent",    "Obraz",        "Glos",        "GlosOpisu"};
     names << PatientSettingsColumns();
     QHash<QString, QString> spellings;
     for (const QString& name : names)
@@ -41,14 +44,18 @@ QString ProgramSpelling(const QString& name)
     return spellings.value(name, name);
 }
 
-QStringList ClinicSchemaStatements()
+namespace {
+
+// The tables as the first version made them. Never changed: a later version
+// changes them by its upgrade step.
+QStringList FirstVersion()
 {
     QStringList settings;
     for (const QString& column : PatientSettingsColumns())
         settings << column + " bigint DEFAULT 0";
     return {
         "CREATE TABLE loquena_schemat (wersja integer NOT NULL)",
-        QString("INSERT INTO loquena_schemat (wersja) VALUES (%1)").arg(kClinicSchemaVersion),
+        "INSERT INTO loquena_schemat (wersja) VALUES (1)",
         // Dates are text "yyyy-MM-dd HH:mm:ss.zzz", as in the patient file, so
         // they sort in time order and read back the same.
         "CREATE TABLE Pacjenci (" + Key("idPac") +
@@ -71,31 +78,146 @@ QStringList ClinicSchemaStatements()
     };
 }
 
+// Rows of `table` (aliased `alias`) for which `kept` is false are moved
+// aside into Osierocone, whole, instead of being lost.
+QStringList SetAside(const QString& table, const QString& alias, const QString& kept)
+{
+    const QString orphan = " WHERE NOT (" + kept + ")";
+    return {"INSERT INTO Osierocone (Tabela, Wiersz) SELECT '" + table + "', to_jsonb(" + alias +
+                ") FROM " + table + " AS " + alias + orphan,
+            "DELETE FROM " + table + " AS " + alias + orphan};
+}
+
+// Version 2: every row belongs to what it points at and goes with it
+// (foreign keys deleting along), a therapy kept on a workstation is stored
+// once by its key (Statystyki.Klucz), and the moving command remembers which
+// patient of a file went to which patient here (Przeniesienia), whatever
+// either is called later. The active patient of Ust and Stanowiska is -1 for
+// none and so no key: a workstation finds its patient gone by itself. Rows
+// that point at nothing already (a therapy stored while its patient was
+// being deleted) are set aside in Osierocone, not dropped.
+QStringList UpgradeTo2()
+{
+    const QString patientThere = "EXISTS (SELECT 1 FROM Pacjenci p WHERE p.idPac = %1.idPac)";
+    const QString therapyThere = "EXISTS (SELECT 1 FROM Statystyki s JOIN Pacjenci p ON p.idPac "
+                                 "= s.idPac WHERE s.idStat = %1.idStat)";
+    QStringList statements = {
+        "CREATE TABLE Osierocone (Tabela text NOT NULL, Wiersz jsonb NOT NULL, Odlozono "
+        "timestamptz NOT NULL DEFAULT now())",
+    };
+    statements << SetAside("Nagrania", "n", therapyThere.arg("n"))
+               << SetAside("Cwiczenia", "c", therapyThere.arg("c"))
+               << SetAside("Statystyki", "s", patientThere.arg("s"));
+    statements << "ALTER TABLE Statystyki ALTER COLUMN idPac SET NOT NULL, ADD CONSTRAINT "
+                  "StatystykiPacjent FOREIGN KEY (idPac) REFERENCES Pacjenci (idPac) ON DELETE "
+                  "CASCADE, ADD COLUMN Klucz text CONSTRAINT StatystykiKlucz UNIQUE"
+               << "ALTER TABLE Cwiczenia ALTER COLUMN idStat SET NOT NULL, ADD CONSTRAINT "
+                  "CwiczeniaTerapia FOREIGN KEY (idStat) REFERENCES Statystyki (idStat) ON "
+                  "DELETE CASCADE"
+               << "ALTER TABLE Nagrania ADD CONSTRAINT NagraniaTerapia FOREIGN KEY (idStat) "
+                  "REFERENCES Statystyki (idStat) ON DELETE CASCADE"
+               << "CREATE TABLE Przeniesienia (Zrodlo text NOT NULL, idPacPliku bigint NOT "
+                  "NULL, idPac bigint NOT NULL REFERENCES Pacjenci (idPac) ON DELETE CASCADE, "
+                  "PRIMARY KEY (Zrodlo, idPacPliku))"
+               << "CREATE INDEX PrzeniesieniaPac ON Przeniesienia (idPac)";
+    return statements;
+}
+
+// Version 3: the therapist's own words (Wlasne, as in the own-material file;
+// Pacjent is NULL for a word for every patient, and a personal word goes
+// with its patient) with their media files (WlasneMedia, by the word and the
+// file's kind: D and M the large and small picture, G the name's voice, O the
+// riddle's), so that the moving command carries them over with the patients.
+QStringList UpgradeTo3()
+{
+    return {"CREATE TABLE Wlasne (" + Key("ID") +
+                ", Nazwa text NOT NULL CONSTRAINT WlasneNazwa UNIQUE, Grupy bigint DEFAULT 0, "
+                "Opis text DEFAULT '', Pacjent bigint REFERENCES Pacjenci (idPac) ON DELETE "
+                "CASCADE, Obraz text DEFAULT '', Glos text DEFAULT '', GlosOpisu text DEFAULT '')",
+            "CREATE INDEX WlasnePacjent ON Wlasne (Pacjent)",
+            "CREATE TABLE WlasneMedia (ID bigint NOT NULL REFERENCES Wlasne (ID) ON DELETE "
+            "CASCADE, Rodzaj text NOT NULL, Dane bytea NOT NULL, PRIMARY KEY (ID, Rodzaj))"};
+}
+
+using UpgradeStep = QStringList (*)();
+// The step to version i + 2 at index i.
+const UpgradeStep kUpgrades[] = {UpgradeTo2, UpgradeTo3};
+static_assert(std::size(kUpgrades) == kClinicSchemaVersion - 1,
+              "every version after the first has its upgrade step");
+
+} // namespace
+
+QStringList ClinicSchemaUpgrade(int version)
+{
+    if (version < 2 || version > kClinicSchemaVersion)
+        return {};
+    return kUpgrades[version - 2]()
+           << QString("UPDATE loquena_schemat SET wersja = %1").arg(version);
+}
+
+QStringList ClinicSchemaStatements(int version)
+{
+    QStringList statements = FirstVersion();
+    for (int next = 2; next <= version; ++next)
+        statements << ClinicSchemaUpgrade(next);
+    return statements;
+}
+
 namespace {
 
-// Why the database's tables cannot be used by this program; empty when they
-// are this version's, and `*none` set when there are none at all.
-QString SchemaProblem(CDbBackend& backend, const QString& where, bool* none)
+struct SStored
 {
-    const SDbRows version = backend.Select("SELECT to_regclass('loquena_schemat') IS NOT NULL, "
-                                           "to_regclass('pacjenci') IS NOT NULL",
-                                           {}, where);
-    const bool versioned = version.rows.front().value(0).toLongLong() != 0;
-    const bool tables = version.rows.front().value(1).toLongLong() != 0;
-    *none = !versioned && !tables;
-    if (versioned) {
-        const SDbRows stored = backend.Select("SELECT max(wersja) FROM loquena_schemat", {}, where);
-        const int number = stored.rows.front().value(0).toInt();
-        if (number == kClinicSchemaVersion)
-            return {};
+    bool none = false;      // no tables of the program at all
+    bool versioned = false; // loquena_schemat is there
+    int version = 0;        // its number
+    bool owner = false;     // this role may change the tables
+    QString ownerName;
+};
+
+SStored ReadStored(CDbBackend& backend, const QString& where)
+{
+    SStored stored;
+    const SDbRows found =
+        backend.Select("SELECT to_regclass('loquena_schemat') IS NOT NULL, c.oid IS NOT NULL, "
+                       "coalesce(pg_has_role(current_user, c.relowner, 'USAGE'), false), "
+                       "pg_get_userbyid(c.relowner) FROM (SELECT 1) AS one LEFT JOIN pg_class c "
+                       "ON c.oid = to_regclass('pacjenci')",
+                       {}, where);
+    const QVariantList& row = found.rows.front();
+    stored.versioned = row.value(0).toLongLong() != 0;
+    stored.none = !stored.versioned && row.value(1).toLongLong() == 0;
+    stored.owner = row.value(2).toLongLong() != 0;
+    stored.ownerName = row.value(3).toString();
+    if (stored.versioned)
+        stored.version = backend.Select("SELECT max(wersja) FROM loquena_schemat", {}, where)
+                             .rows.front()
+                             .value(0)
+                             .toInt();
+    return stored;
+}
+
+// Why the tables cannot be used as they are; empty when they are this
+// version's. An older version's are upgraded only by `PrepareClinicSchema`.
+QString Problem(const SStored& stored, const QString& where)
+{
+    if (stored.versioned && stored.version == kClinicSchemaVersion)
+        return {};
+    if (stored.versioned && stored.version >= 1 && stored.version < kClinicSchemaVersion)
+        return QString("%1 - Baza kliniki ma tabele w starszej wersji %2, a ten program używa "
+                       "wersji %3. Tabele uaktualni program uruchomiony przez właściciela bazy "
+                       "(%4). Baza nie została zmieniona.")
+            .arg(where)
+            .arg(stored.version)
+            .arg(kClinicSchemaVersion)
+            .arg(stored.ownerName);
+    if (stored.versioned)
         return QString("%1 - Baza kliniki ma tabele w wersji %2, a ten program zna tylko wersję "
                        "%3. Baza nie została zmieniona; potrzebny jest program w wersji zgodnej "
                        "z bazą.")
             .arg(where)
-            .arg(number)
+            .arg(stored.version)
             .arg(kClinicSchemaVersion);
-    }
-    if (tables)
+    if (!stored.none)
         return QString("%1 - Baza kliniki zawiera tabele pacjentów bez numeru wersji. Baza nie "
                        "została zmieniona.")
             .arg(where);
@@ -110,12 +232,17 @@ void PrepareClinicSchema(CDbBackend& backend)
     backend.Begin();
     try {
         backend.Select("SELECT pg_advisory_xact_lock(?)", {kSchemaLockKey}, kWhere);
-        bool none = false;
-        const QString problem = SchemaProblem(backend, kWhere, &none);
-        if (none) {
+        const SStored stored = ReadStored(backend, kWhere);
+        const bool older = stored.versioned && stored.version >= 1 &&
+                           stored.version < kClinicSchemaVersion && stored.owner;
+        if (stored.none) {
             for (const QString& statement : ClinicSchemaStatements())
                 backend.Execute(statement, {}, kWhere);
-        } else if (!problem.isEmpty()) {
+        } else if (older) {
+            for (int next = stored.version + 1; next <= kClinicSchemaVersion; ++next)
+                for (const QString& statement : ClinicSchemaUpgrade(next))
+                    backend.Execute(statement, {}, kWhere);
+        } else if (const QString problem = Problem(stored, kWhere); !problem.isEmpty()) {
             throw CError(problem);
         }
         backend.Commit();
@@ -127,6 +254,5 @@ void PrepareClinicSchema(CDbBackend& backend)
 
 QString ClinicSchemaRefusal(CDbBackend& backend, const QString& where)
 {
-    bool none = false;
-    return SchemaProblem(backend, where, &none);
+    return Problem(ReadStored(backend, where), where);
 }

@@ -1,6 +1,7 @@
 #include "statistics/CClinicMigration.h"
 
 #include "app/CError.h"
+#include "content/COwnMaterial.h"
 #include "platform/CDbBackend.h"
 #include "platform/CDbConnection.h"
 #include "statistics/CClinicRecordings.h"
@@ -8,8 +9,10 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QVariantMap>
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -135,11 +138,12 @@ QString SumKey(qint64 idStat, QChar kind)
 // Feeds one patient's copied data into `hash`: all of it when the patient
 // was copied now, else what recognised it; of each therapy its date and
 // rows, and the rest when it was copied now; the recordings in `sums`.
-void Feed(QCryptographicHash& hash, const SPatient& patient, const QStringList& columns,
-          const std::vector<const STherapy*>& therapies, const std::vector<QByteArray>& sums)
+void Feed(QCryptographicHash& hash, const QString& identity, const SPatient& patient,
+          const QStringList& columns, const std::vector<const STherapy*>& therapies,
+          const std::vector<QByteArray>& sums)
 {
     QStringList text;
-    text << Identity(patient);
+    text << identity;
     if (patient.copied)
         for (const QString& column : columns)
             text << Text(patient.fields.value(column.toLower()));
@@ -158,6 +162,13 @@ void Feed(QCryptographicHash& hash, const SPatient& patient, const QStringList& 
     hash.addData((text.join(QLatin1Char('\x1e')) + QLatin1Char('\x1d')).toUtf8());
 }
 
+// A file patient as the moves remember it: as it is called in its file, and
+// its key there.
+QString MoveKey(const QString& identity, qint64 id)
+{
+    return identity + QLatin1Char('\x1f') + QString::number(id);
+}
+
 class CCopy
 {
 public:
@@ -172,18 +183,44 @@ public:
         for (const QString& column : file.columns)
             if (clinic.columns.contains(column, Qt::CaseInsensitive))
                 m_columns << column;
-        // The clinic's patients by what recognises them, in the order of their keys.
+        QHash<qint64, SPatient*> byId;
+        for (SPatient& patient : clinic.patients)
+            byId.insert(patient.id, &patient);
+        // Where the file patients moved before went, whatever either is
+        // called now; the patients there are nobody else's.
+        QHash<QString, qint64> moved;
+        const SDbRows earlier =
+            m_db.Select("SELECT Zrodlo, idPacPliku, idPac FROM Przeniesienia", {}, kWhere);
+        for (const QVariantList& row : earlier.rows) {
+            moved.insert(MoveKey(row.value(0).toString(), row.value(1).toLongLong()),
+                         row.value(2).toLongLong());
+            byId.remove(row.value(2).toLongLong());
+        }
+        // The others by what recognises them, in the order of their keys (a
+        // file moved before the moves were remembered).
         std::map<QString, std::vector<SPatient*>> known;
         for (SPatient& patient : clinic.patients)
-            known[Identity(patient)].push_back(&patient);
+            if (byId.contains(patient.id))
+                known[Identity(patient)].push_back(&patient);
         std::map<QString, std::size_t> taken;
         m_report.therapiesSkipped = file.orphans;
         for (SPatient& patient : file.patients) {
             const QString identity = Identity(patient);
-            std::vector<SPatient*>& candidates = known[identity];
-            std::size_t& next = taken[identity];
-            SPatient* target = next < candidates.size() ? candidates[next++] : nullptr;
+            SPatient* target = nullptr;
+            if (const auto there = moved.constFind(MoveKey(identity, patient.id));
+                there != moved.constEnd()) {
+                for (SPatient& candidate : clinic.patients)
+                    if (candidate.id == *there)
+                        target = &candidate;
+            } else {
+                std::vector<SPatient*>& candidates = known[identity];
+                std::size_t& next = taken[identity];
+                target = next < candidates.size() ? candidates[next++] : nullptr;
+            }
             CopyPatient(connection, patient, target);
+            m_db.Execute("INSERT INTO Przeniesienia (Zrodlo, idPacPliku, idPac) VALUES (?, ?, ?) "
+                         "ON CONFLICT (Zrodlo, idPacPliku) DO UPDATE SET idPac = EXCLUDED.idPac",
+                         {identity, patient.id, mapping.back().first}, kWhere);
         }
     }
 
@@ -271,6 +308,133 @@ private:
     CClinicMigration::SReport& m_report;
 };
 
+// The therapist's own words of the folder (wlasne.qp and Wlasne/), with the
+// bytes of their media files by kind (see ClinicSchema).
+struct SOwnWord
+{
+    COwnWord word;
+    std::vector<std::pair<QString, QByteArray>> media;
+    qint64 clinicId = -1; // once copied or found
+    QVariant patient;     // the clinic's patient; null for everyone
+    bool copied = false;
+};
+
+std::vector<SOwnWord> ReadOwn(const QString& folder)
+{
+    std::vector<SOwnWord> words;
+    if (!QFileInfo::exists(folder + QLatin1Char('/') + COwnMaterial::DatabaseName))
+        return words;
+    COwnMaterial material(folder);
+    if (!material.Open())
+        throw CError(material.LastError());
+    for (const COwnWord& word : material.Words()) {
+        SOwnWord own;
+        own.word = word;
+        const std::pair<const char*, QString> files[] = {
+            {"D", material.PicturePath(word, true)},
+            {"M", material.PicturePath(word, false)},
+            {"G", word.Glos.isEmpty() ? QString() : material.VoicePath(word) + ".wv"},
+            {"O", word.GlosOpisu.isEmpty() ? QString() : material.RiddleVoicePath(word) + ".wv"}};
+        for (const auto& [kind, path] : files) {
+            // A file gone from the folder is gone for the word there too.
+            QFile file(path);
+            if (path.isEmpty() || !file.exists())
+                continue;
+            if (!file.open(QIODevice::ReadOnly))
+                throw CError(QStringLiteral("Nie można odczytać pliku ") + path);
+            QByteArray bytes = file.readAll();
+            if (file.error() != QFileDevice::NoError)
+                throw CError(QStringLiteral("Nie można odczytać pliku ") + path);
+            own.media.emplace_back(QString::fromLatin1(kind),
+                                   bytes.isNull() ? QByteArray("") : bytes);
+        }
+        words.push_back(std::move(own));
+    }
+    return words;
+}
+
+// Copies the own words whose patient came along (`patients`: the file's id
+// -> the clinic's) and are not there yet. A personal word whose patient is
+// gone from the file stays behind: it is never made everyone's.
+void CopyOwn(CDbBackend& db, std::vector<SOwnWord>& words, const QHash<qint64, qint64>& patients,
+             CClinicMigration::SReport& report)
+{
+    QHash<QString, std::pair<qint64, QVariant>> there;
+    for (const QVariantList& row :
+         db.Select("SELECT Nazwa, ID, Pacjent FROM Wlasne", {}, kWhere).rows)
+        there.insert(row.value(0).toString(), {row.value(1).toLongLong(), row.value(2)});
+    for (SOwnWord& own : words) {
+        const COwnWord& word = own.word;
+        if (word.Pacjent != COwnWord::Everyone) {
+            if (!patients.contains(word.Pacjent)) {
+                ++report.ownSkipped;
+                continue;
+            }
+            own.patient = patients.value(word.Pacjent);
+        }
+        if (const auto found = there.constFind(word.Nazwa); found != there.constEnd()) {
+            if (found->second.isNull() != own.patient.isNull() ||
+                found->second.toLongLong() != own.patient.toLongLong()) {
+                report.ownConflicts << word.Nazwa;
+                continue;
+            }
+            own.clinicId = found->first;
+            ++report.ownFound;
+            continue;
+        }
+        own.clinicId = db.Insert(
+            "Wlasne", "ID", {"Nazwa", "Grupy", "Opis", "Pacjent", "Obraz", "Glos", "GlosOpisu"},
+            {word.Nazwa, word.Grupy, word.Opis, own.patient, word.Obraz, word.Glos, word.GlosOpisu},
+            kWhere);
+        for (const auto& [kind, bytes] : own.media) {
+            db.Execute("INSERT INTO WlasneMedia (ID, Rodzaj, Dane) VALUES (?, ?, ?)",
+                       {own.clinicId, kind, bytes}, kWhere);
+            report.ownBytes += bytes.size();
+        }
+        own.copied = true;
+        ++report.ownCopied;
+    }
+}
+
+// Feeds the own words copied or found into the two digests: as the file
+// has them and as the clinic database holds them now; of a word found there,
+// what recognised it.
+void FeedOwn(QCryptographicHash& fileHash, QCryptographicHash& clinicHash, CDbBackend& db,
+             const std::vector<SOwnWord>& words)
+{
+    QHash<qint64, QStringList> stored;
+    for (const QVariantList& row : db.Select("SELECT ID, Nazwa, Pacjent, Grupy, Opis, Obraz, "
+                                             "Glos, GlosOpisu FROM Wlasne",
+                                             {}, kWhere)
+                                       .rows) {
+        QStringList& text = stored[row.value(0).toLongLong()];
+        for (int c = 1; c < row.size(); ++c)
+            text << Text(row.value(c));
+    }
+    for (const QVariantList& row :
+         db.Select("SELECT ID, Rodzaj, md5(Dane) FROM WlasneMedia ORDER BY ID, Rodzaj", {}, kWhere)
+             .rows)
+        stored[row.value(0).toLongLong()] << row.value(1).toString() + row.value(2).toString();
+    for (const SOwnWord& own : words) {
+        if (own.clinicId < 0)
+            continue;
+        const COwnWord& word = own.word;
+        QStringList text = {word.Nazwa, Text(own.patient)};
+        QStringList back = stored.value(own.clinicId).mid(0, 2);
+        if (own.copied) {
+            text << QString::number(word.Grupy) << word.Opis << word.Obraz << word.Glos
+                 << word.GlosOpisu;
+            std::vector<std::pair<QString, QByteArray>> media = own.media;
+            std::sort(media.begin(), media.end());
+            for (const auto& [kind, bytes] : media)
+                text << kind + QString::fromLatin1(Md5(bytes));
+            back = stored.value(own.clinicId);
+        }
+        fileHash.addData((text.join(QLatin1Char('\x1e')) + QLatin1Char('\x1d')).toUtf8());
+        clinicHash.addData((back.join(QLatin1Char('\x1e')) + QLatin1Char('\x1d')).toUtf8());
+    }
+}
+
 } // namespace
 
 namespace {
@@ -288,7 +452,7 @@ QByteArray FileSum(const QString& name)
 // The two digests: the file's data as read from it, and the same data as the
 // clinic database holds it now (read back inside the transaction).
 void Check(const QString& folder, const SStore& file, CDbBackend& db, const CCopy& copy,
-           CClinicMigration::SReport& report)
+           const std::vector<SOwnWord>& own, CClinicMigration::SReport& report)
 {
     SStore clinic = ReadStore(db);
     const QHash<QString, QByteArray> sums = ClinicSums(db);
@@ -329,9 +493,13 @@ void Check(const QString& folder, const SStore& file, CDbBackend& db, const CCop
                                                    : sums.value(SumKey(stored->id, kind)));
             }
         }
-        Feed(fileHash, source, copy.m_columns, sourceTherapies, sourceSums);
-        Feed(clinicHash, *target, copy.m_columns, targetTherapies, targetSums);
+        // A patient found here may have been renamed since it was moved: the
+        // name is compared only for one copied now.
+        Feed(fileHash, Identity(source), source, copy.m_columns, sourceTherapies, sourceSums);
+        Feed(clinicHash, Identity(target->copied ? *target : source), *target, copy.m_columns,
+             targetTherapies, targetSums);
     }
+    FeedOwn(fileHash, clinicHash, db, own);
     report.fileDigest = fileHash.result().toHex();
     report.clinicDigest = clinicHash.result().toHex();
     if (report.fileDigest != report.clinicDigest)
@@ -370,13 +538,31 @@ CClinicMigration::SReport CClinicMigration::Run()
         throw CError(QString("%1 - Nie można odczytać pliku pacjentów %2: %3%4")
                          .arg(kWhere, path, Reason(error), nothing));
     }
+    std::vector<SOwnWord> own;
+    try {
+        own = ReadOwn(m_folder);
+    } catch (const CError& error) {
+        throw CError(QString("%1 - Nie można odczytać materiału własnego w %2: %3%4")
+                         .arg(kWhere, m_folder, Reason(error), nothing));
+    }
     SReport report;
     m_clinic.BeginTransaction();
     try {
         CDbBackend& db = m_clinic.Backend(kWhere);
+        // Two runs at once would each copy what the other does not see yet.
+        if (db.Select("SELECT pg_try_advisory_xact_lock(?)", {kRunLockKey}, kWhere)
+                .rows.front()
+                .value(0)
+                .toLongLong() == 0)
+            throw CError(QStringLiteral("Do tej bazy kliniki trwa właśnie inne przenoszenie; "
+                                        "można je powtórzyć, gdy się skończy."));
         CCopy copy(m_folder, db, report);
         copy.Run(m_clinic, source);
-        Check(m_folder, source, db, copy, report);
+        QHash<qint64, qint64> patients;
+        for (std::size_t p = 0; p < source.patients.size(); ++p)
+            patients.insert(source.patients[p].id, copy.mapping.at(p).first);
+        CopyOwn(db, own, patients, report);
+        Check(m_folder, source, db, copy, own, report);
         // The other workstations bring their patient lists up to date.
         if (report.patientsCopied > 0)
             m_clinic.Notify(QStringLiteral("loquena_pacjenci"), QStringLiteral("dodany -1"));
@@ -405,6 +591,17 @@ QString CClinicMigration::ReportText(const SReport& report)
                  .arg(report.recordingsFound);
     if (report.therapiesSkipped > 0)
         lines << QString("Pominięte terapie bez pacjenta: %1").arg(report.therapiesSkipped);
+    lines << QString("Słowa własne: przeniesione %1 (pliki: %2 bajtów), już w bazie kliniki %3")
+                 .arg(report.ownCopied)
+                 .arg(report.ownBytes)
+                 .arg(report.ownFound);
+    if (report.ownSkipped > 0)
+        lines << QString("Pominięte słowa osobiste pacjenta, którego nie ma w pliku: %1")
+                     .arg(report.ownSkipped);
+    if (!report.ownConflicts.isEmpty())
+        lines << QString("Pominięte słowa własne, bo słowo o tej nazwie jest już w bazie kliniki "
+                         "dla kogo innego: %1")
+                     .arg(report.ownConflicts.join(QStringLiteral(", ")));
     lines << QString("Suma kontrolna SHA-256 danych z pliku:        %1")
                  .arg(QString::fromLatin1(report.fileDigest))
           << QString("Suma kontrolna SHA-256 danych w bazie kliniki: %1")

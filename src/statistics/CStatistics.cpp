@@ -13,6 +13,7 @@
 #include "statistics/CRecordingFiles.h"
 
 #include <QTreeWidget>
+#include <QUuid>
 
 namespace {
 
@@ -215,6 +216,9 @@ CStatistics::ESaved CStatistics::SaveTherapy(int patientId, QTreeWidget* list)
     if (m_lastSaved.isValid() && m_date <= m_lastSaved)
         m_date = m_lastSaved.addMSecs(1);
     m_lastSaved = m_date;
+    // Tells this therapy apart on the clinic's server should it be kept on
+    // the workstation after all (its answer lost with the connection).
+    m_key = QUuid::createUuid().toString(QUuid::WithoutBraces);
     // The therapy row and its exercise rows go in as one change, so that a
     // therapy is never found half stored.
     CDbConnection* connection = m_query->Connection();
@@ -268,7 +272,8 @@ void CStatistics::SetKeptFile(const QString& path)
 SKeptTherapy CStatistics::Kept(int patientId) const
 {
     SKeptTherapy therapy;
-    therapy.database = m_query->Connection()->Path();
+    therapy.database = m_query->Connection()->DatabaseIdentity();
+    therapy.key = m_key;
     therapy.patientId = patientId;
     if (m_patient && m_patient->ActiveId() == patientId)
         therapy.patientName = m_patient->Name();
@@ -287,6 +292,7 @@ void CStatistics::Restore(const SKeptTherapy& therapy)
 {
     Reset();
     m_date = therapy.date;
+    m_key = therapy.key;
     m_chosenMask = therapy.chosenMask;
     for (const SKeptTherapy::SExercise& e : therapy.exercises) {
         if (e.cw < 0 || e.cw >= ExerciseCount)
@@ -305,18 +311,25 @@ CStatistics::EKeptStore CStatistics::StoreOnce(const SKeptTherapy& therapy)
     CDbConnection* connection = m_query->Connection();
     connection->BeginTransaction();
     try {
-        // A patient's therapies never end in the same millisecond: a row of
-        // this patient at this time is this therapy, stored already.
-        OpenQuery("SELECT idStat FROM Statystyki WHERE idPac=? AND Data=?",
-                  {therapy.patientId, DateTimeToDbText(therapy.date)});
-        const bool stored = m_query->RecordCount() > 0;
-        OpenQuery("SELECT idPac FROM Pacjenci WHERE idPac=?", {therapy.patientId});
+        // The patient's row is locked first: a deletion under way elsewhere
+        // is waited for, and none can start until this therapy is stored
+        // (nor can it be stored as rows of nobody).
+        OpenQuery("SELECT idPac FROM Pacjenci WHERE idPac=? FOR NO KEY UPDATE",
+                  {therapy.patientId});
         const bool patient = m_query->RecordCount() > 0;
         m_query->Close();
-        if (!stored && !patient) {
+        if (!patient) {
             connection->Rollback();
             return EKeptStore::NoPatient;
         }
+        // One stored before (its answer lost with the connection) has its
+        // key; one kept before keys were given has its time, as a patient's
+        // therapies never end in the same millisecond.
+        OpenQuery("SELECT idStat FROM Statystyki WHERE Klucz=? OR (idPac=? AND Data=?)",
+                  {therapy.key.isEmpty() ? QVariant() : QVariant(therapy.key), therapy.patientId,
+                   DateTimeToDbText(therapy.date)});
+        const bool stored = m_query->RecordCount() > 0;
+        m_query->Close();
         if (!stored) {
             Restore(therapy);
             QTreeWidgetItem* none = nullptr;
@@ -340,15 +353,17 @@ CStatistics::EKeptStore CStatistics::StoreOnce(const SKeptTherapy& therapy)
 
 // A therapy whose patient is gone can never be stored; its results go to a
 // file of their own beside the kept ones, so that nothing is thrown away.
-void CStatistics::Reject(const SKeptTherapy& therapy, SKeptOutcome& outcome) const
+// False when that file could not take them: they stay kept then.
+bool CStatistics::Reject(const SKeptTherapy& therapy, SKeptOutcome& outcome) const
 {
     outcome.rejectedFile = m_kept->Path();
     outcome.rejectedFile.replace(QStringLiteral(".json"), QStringLiteral("-odrzucone.json"));
-    CKeptTherapies(outcome.rejectedFile).Add(therapy);
-    outcome.lost << QStringLiteral("%1, %2").arg(
+    const bool written = CKeptTherapies(outcome.rejectedFile).Add(therapy);
+    (written ? outcome.lost : outcome.unrejected) << QStringLiteral("%1, %2").arg(
         therapy.patientName.isEmpty() ? QStringLiteral("pacjent nr %1").arg(therapy.patientId)
                                       : therapy.patientName,
         therapy.date.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+    return written;
 }
 
 CStatistics::SKeptOutcome CStatistics::StoreKept()
@@ -357,39 +372,45 @@ CStatistics::SKeptOutcome CStatistics::StoreKept()
     CDbConnection* connection = m_query ? m_query->Connection() : nullptr;
     if (!m_kept || !connection || !connection->IsClinic() || !connection->IsAlive())
         return outcome;
-    bool readable = true;
-    const std::vector<SKeptTherapy> kept = m_kept->Read(&readable);
-    outcome.unreadable = !readable;
     outcome.file = m_kept->Path();
-    if (kept.empty())
-        return outcome;
+    // Which database the server has now (it may have come back as another).
+    connection->DatabaseIdentity();
     // The therapy on hand is not disturbed by the kept ones passing through.
     CStatistics writer;
     writer.Bind(connection);
-    std::vector<SKeptTherapy> left;
-    for (const SKeptTherapy& therapy : kept) {
-        if (therapy.database != connection->Path() || !connection->IsAlive()) {
-            left.push_back(therapy);
-            continue;
-        }
-        // Only a therapy whose patient is gone is given up; any other
-        // failure leaves it kept for the next time.
-        EKeptStore result = EKeptStore::Failed;
-        try {
-            result = writer.StoreOnce(therapy);
-        } catch (const CError&) {
-        }
-        if (result == EKeptStore::Failed)
-            left.push_back(therapy);
-        else if (result == EKeptStore::NoPatient)
-            Reject(therapy, outcome);
-        else
-            ++outcome.stored;
-    }
-    outcome.waiting = int(std::count_if(left.begin(), left.end(), [&](const SKeptTherapy& t) {
-        return t.database == connection->Path();
-    }));
-    m_kept->Write(left);
+    // Under the file's lock throughout: another program sharing the file
+    // neither stores the same therapies meanwhile nor loses one it adds.
+    // Never waited for: the program holding it is storing them.
+    const CKeptTherapies::EChange change = m_kept->Change(
+        [&](std::vector<SKeptTherapy>& therapies) {
+            std::vector<SKeptTherapy> left;
+            for (const SKeptTherapy& therapy : therapies) {
+                if (!connection->IsAlive() || !connection->IsDatabase(therapy.database)) {
+                    left.push_back(therapy);
+                    continue;
+                }
+                // Only a therapy whose patient is gone is given up; any other
+                // failure leaves it kept for the next time.
+                EKeptStore result = EKeptStore::Failed;
+                try {
+                    result = writer.StoreOnce(therapy);
+                } catch (const CError&) {
+                }
+                if (result == EKeptStore::Failed ||
+                    (result == EKeptStore::NoPatient && !Reject(therapy, outcome)))
+                    left.push_back(therapy);
+                else if (result != EKeptStore::NoPatient)
+                    ++outcome.stored;
+            }
+            outcome.waiting =
+                int(std::count_if(left.begin(), left.end(), [&](const SKeptTherapy& t) {
+                    return connection->IsDatabase(t.database);
+                }));
+            therapies = std::move(left);
+        },
+        0);
+    outcome.unreadable = change == CKeptTherapies::EChange::Unreadable;
+    outcome.busy = change == CKeptTherapies::EChange::Busy;
     return outcome;
 }
 
@@ -408,6 +429,9 @@ void CStatistics::StoreTherapy(int patientId, QTreeWidget* list, QTreeWidgetItem
     m_query->Fields(t[3]).SetInteger(m_chosenMask);
     m_query->Fields(t[4]).SetInteger(m_wypowiedz);
     m_query->Fields(t[5]).SetInteger(m_komentarz);
+    // Only a clinic database keeps the key.
+    if (const int key = m_query->FieldIndex(QStringLiteral("Klucz")); key >= 0 && !m_key.isEmpty())
+        m_query->Fields(key).SetString(m_key);
     m_query->Post();
     m_idStat = m_query->Fields(t[0]).AsInteger();
 

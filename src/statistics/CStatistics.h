@@ -90,7 +90,10 @@ public:
         int stored = 0;          // now in the database (also those found there already)
         int waiting = 0;         // still kept, for the next time
         QStringList lost;        // never to be stored (patient gone): who and when
+        QStringList unrejected;  // as `lost`, but the rejected file could not take them:
+                                 // still kept
         bool unreadable = false; // the file is damaged; left as it is
+        bool busy = false;       // another program is changing the file; nothing done
         QString file;
         QString rejectedFile; // where the results of the `lost` ones are
     };
@@ -158,7 +161,7 @@ private:
         NoPatient,
         Failed
     };
-    void Reject(const SKeptTherapy& therapy, SKeptOutcome& outcome) const;
+    bool Reject(const SKeptTherapy& therapy, SKeptOutcome& outcome) const;
     // Throws when the database fails.
     EKeptStore StoreOnce(const SKeptTherapy& therapy);
     template <class F> int SumScored(F&& value) const;
@@ -176,4 +179,5 @@ private:
     mutable std::unique_ptr<CRecordingStore> m_recordings;
     std::unique_ptr<CKeptTherapies> m_kept;
     QDateTime m_lastSaved;
+    QString m_key; // of the therapy on hand, see SKeptTherapy::key
 };

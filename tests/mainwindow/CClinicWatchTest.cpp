@@ -6,6 +6,8 @@
 #include "common/TempDir.h"
 #include "mainwindow/TFormMessage.h"
 #include "patients/CPatient.h"
+#include "platform/ClinicSchema.h"
+#include "statistics/CKeptTherapies.h"
 #include "statistics/CStatistics.h"
 
 #include <QThread>
@@ -74,13 +76,16 @@ TEST_F(ClinicWatch, AServerBackWithAnotherVersionsTablesIsToldOnceAndNothingIsWr
     patient.Add();
     patient.SetName("Nowak Jan");
     Restart();
-    ASSERT_EQ(Admin("UPDATE loquena_schemat SET wersja = 2"), "");
+    ASSERT_EQ(
+        Admin(QString("UPDATE loquena_schemat SET wersja = %1").arg(kClinicSchemaVersion + 1)), "");
     patient.SetName("Kowalski Adam");
     Watch(10);
     ASSERT_EQ(told.size(), 2) << told.join("\n").toStdString();
     EXPECT_TRUE(told[0].contains("przerwane")) << told[0].toStdString();
     EXPECT_TRUE(told[1].startsWith(QString::number(TFormMessage::KindError) + ": "));
-    EXPECT_TRUE(told[1].contains("wersji 2, a ten program zna tylko wersję 1"))
+    EXPECT_TRUE(told[1].contains(QString("wersji %1, a ten program zna tylko wersję %2")
+                                     .arg(kClinicSchemaVersion + 1)
+                                     .arg(kClinicSchemaVersion)))
         << told[1].toStdString();
     EXPECT_FALSE(patient.StoreReachable());
     EXPECT_EQ(Admin("DO $$BEGIN IF EXISTS (SELECT 1 FROM Pacjenci WHERE NazwiskoImie = "
@@ -88,7 +93,8 @@ TEST_F(ClinicWatch, AServerBackWithAnotherVersionsTablesIsToldOnceAndNothingIsWr
               "");
 
     // The right tables back: the work goes on and the edit is stored.
-    ASSERT_EQ(Admin("UPDATE loquena_schemat SET wersja = 1"), "");
+    ASSERT_EQ(Admin(QString("UPDATE loquena_schemat SET wersja = %1").arg(kClinicSchemaVersion)),
+              "");
     Watch(10);
     EXPECT_TRUE(patient.StoreReachable());
     ASSERT_EQ(told.size(), 3) << told.join("\n").toStdString();
@@ -96,4 +102,45 @@ TEST_F(ClinicWatch, AServerBackWithAnotherVersionsTablesIsToldOnceAndNothingIsWr
     EXPECT_EQ(Admin("DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM Pacjenci WHERE NazwiskoImie = "
                     "'Kowalski Adam') THEN RAISE 'brak'; END IF; END$$"),
               "");
+}
+
+TEST_F(ClinicWatch, AKeptTherapyOfAGonePatientIsToldWhereItsResultsReallyAre)
+{
+    struct SCase
+    {
+        const char* what;
+        QByteArray rejected; // what the rejected file holds before; empty: none
+        QString told;
+    };
+    const QString kept = dir.file("terapie.json");
+    const QString rejected = dir.file("terapie-odrzucone.json");
+    const SCase cases[] = {
+        {"damaged rejected file", "[{\"idPac\": 3, \"da", "Wyniki pozostają w pliku: " + kept},
+        {"rejected file taken", "", "Wyniki zachowano w pliku: | " + rejected},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(rejected);
+        if (!c.rejected.isEmpty()) {
+            QFile file(rejected);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.rejected);
+        }
+        SKeptTherapy therapy;
+        therapy.database = conninfo;
+        therapy.patientId = 999;
+        therapy.patientName = "Żak Łukasz";
+        therapy.date = QDateTime(QDate(2026, 3, 14), QTime(9, 26));
+        ASSERT_TRUE(CKeptTherapies(kept).Write({therapy}));
+        told.clear();
+        // A start: the kept therapies are stored once the program shows.
+        watch = std::make_unique<CClinicWatch>(
+            &patient, &statistics,
+            [this](int, const QStringList& rows) { told << rows.join(" | "); });
+        watch->Check();
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains("Żak Łukasz, 14.03.2026 09:26")) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(c.told)) << told[0].toStdString();
+    }
+    EXPECT_TRUE(CKeptTherapies(kept).Read().empty());
 }

@@ -59,6 +59,15 @@ protected:
         return table.FieldByName("idPac").AsInteger();
     }
 
+    // Patients of these ids, for rows that point at them (a clinic database
+    // refuses rows of nobody).
+    void AddPatients(const QList<int>& ids)
+    {
+        for (int id : ids)
+            connection.Execute("INSERT INTO Pacjenci (idPac, NazwiskoImie) VALUES (?, ?)",
+                               {id, QString("Pacjent %1").arg(id)});
+    }
+
     CDbConnection connection;
 };
 
@@ -319,12 +328,14 @@ TEST_P(PatientDb, IntegerRowsReadAsTheirValuesConvert)
         {2.75, 3, true},
     };
     CDbBackend& store = connection.Backend("test");
+    AddPatients({1});
     int id = 0;
     for (const SCase& c : cases) {
         if (c.fileOnly && IsClinic())
             continue;
+        store.Execute("INSERT INTO Statystyki (idStat, idPac) VALUES (?, 1)", {++id}, "test");
         store.Execute("INSERT INTO Cwiczenia (idStat, Cw, LZ) VALUES (?, ?, ?)",
-                      {++id, id % 11, c.stored}, "test");
+                      {id, id % 11, c.stored}, "test");
     }
     const QString sql = "SELECT idStat, Cw, LZ FROM Cwiczenia ORDER BY idStat";
     std::vector<std::array<qint64, 3>> general, integer;
@@ -354,6 +365,7 @@ TEST_P(PatientDb, IntegerRowsReadAsTheirValuesConvert)
 
 TEST_P(PatientDb, QueryBindsValuesAndOrdersDatesInTime)
 {
+    AddPatients({7, 8});
     CDbQuery query(&connection);
     query.SetSQL("SELECT * FROM Statystyki");
     query.Open();
@@ -418,6 +430,7 @@ TEST_P(PatientDb, QueryBindsValuesAndOrdersDatesInTime)
 
 TEST_P(PatientDb, JoinedQueryIsReadOnlyAndNamesTheFirstColumn)
 {
+    AddPatients({3});
     connection.Execute("INSERT INTO Statystyki (idPac, Data) VALUES (?, ?)",
                        {3, QDateTime(QDate(2024, 5, 1), QTime(12, 0))});
     connection.Execute(

@@ -45,6 +45,12 @@ private:
     QByteArray m_old;
 };
 
+// Every table of the database, whatever version made them.
+const char* const kDropAllTables =
+    "DO $$DECLARE t text; BEGIN FOR t IN SELECT tablename FROM pg_tables WHERE schemaname = "
+    "'public' LOOP EXECUTE 'DROP TABLE IF EXISTS ' || quote_ident(t) || ' CASCADE'; END LOOP; "
+    "END$$";
+
 class ClinicDb : public PatientDbTest
 {
 protected:
@@ -230,22 +236,27 @@ TEST_P(ClinicDb, AServerBackWithAnotherVersionsTablesIsRefusedUntilTheRightOnesA
     struct SCase
     {
         const char* name;
-        const char* change; // what the server came back with
-        const char* undo;   // empty: not undone
-        const char* told;
+        QString change; // what the server came back with
+        QString undo;   // empty: not undone
+        QString told;
     };
+    const QString current = QString::number(kClinicSchemaVersion);
+    const QString restore = "UPDATE loquena_schemat SET wersja = " + current;
     const SCase cases[] = {
-        {"older", "UPDATE loquena_schemat SET wersja = 0", "UPDATE loquena_schemat SET wersja = 1",
-         "wersji 0"},
-        {"newer", "UPDATE loquena_schemat SET wersja = 2", "UPDATE loquena_schemat SET wersja = 1",
-         "wersji 2"},
+        {"unknown", "UPDATE loquena_schemat SET wersja = 0", restore, "wersji 0"},
+        // An older version is upgraded at a start only, never under a running program.
+        {"older",
+         "UPDATE loquena_schemat SET wersja = " + QString::number(kClinicSchemaVersion - 1),
+         restore, "starszej wersji " + QString::number(kClinicSchemaVersion - 1)},
+        {"newer",
+         "UPDATE loquena_schemat SET wersja = " + QString::number(kClinicSchemaVersion + 1),
+         restore, "wersji " + QString::number(kClinicSchemaVersion + 1)},
         {"no version", "DROP TABLE loquena_schemat",
          "CREATE TABLE loquena_schemat (wersja integer NOT NULL); "
-         "INSERT INTO loquena_schemat VALUES (1)",
+         "INSERT INTO loquena_schemat VALUES (" +
+             current + ")",
          "bez numeru wersji"},
-        {"no tables",
-         "DROP TABLE loquena_schemat, Pacjenci, Ust, Stanowiska, Statystyki, Cwiczenia, Nagrania",
-         "", "nie zawiera tabel"},
+        {"no tables", kDropAllTables, "", "nie zawiera tabel"},
     };
     const PgTestServer& server = PgTestServer::Instance();
     for (const SCase& c : cases) {
@@ -267,11 +278,115 @@ TEST_P(ClinicDb, AServerBackWithAnotherVersionsTablesIsRefusedUntilTheRightOnesA
             ErrorOf([&] { connection.Execute("CREATE TABLE zapisane (x integer)"); });
         EXPECT_TRUE(write.contains(c.told)) << write.toStdString();
         EXPECT_FALSE(server.Admin("SELECT 1 FROM zapisane", DatabaseName()).isEmpty());
-        if (*c.undo == '\0')
+        if (c.undo.isEmpty())
             continue;
         ASSERT_EQ(server.Admin(c.undo, DatabaseName()), "");
         EXPECT_TRUE(connection.Reconnect(5000));
         EXPECT_TRUE(connection.IsAlive());
         EXPECT_TRUE(connection.Refusal().isEmpty());
     }
+}
+
+namespace {
+
+// The tables as the first version left them, with what such a database may
+// hold: two patients, a therapy with its rows and recording, and rows of
+// nobody (a therapy stored while its patient was being deleted, an exercise
+// row of no therapy).
+class ClinicDbOfVersionOne : public ClinicDb
+{
+protected:
+    void SetUp() override
+    {
+        ClinicDb::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(Admin(kDropAllTables), "");
+        for (const QString& statement : ClinicSchemaStatements(1))
+            ASSERT_EQ(Admin(statement), "") << statement.toStdString();
+        for (const char* statement :
+             {"INSERT INTO Pacjenci (idPac, NazwiskoImie) VALUES (1, 'Nowak Jan'), (2, 'Lis Ewa')",
+              "INSERT INTO Statystyki (idStat, idPac, Data) VALUES (10, 1, '2026-01-05 "
+              "10:00:00.000'), (11, 99, '2026-01-06 10:00:00.000')",
+              "INSERT INTO Cwiczenia (idStat, Cw, Rozw) VALUES (10, 0, 8), (10, 8, 0), (11, 0, 3), "
+              "(NULL, 1, 1)",
+              "INSERT INTO Nagrania VALUES (10, 'W', '\\x0102'), (11, 'K', '\\x0304')",
+              "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO terapeuta"})
+            ASSERT_EQ(Admin(statement), "") << statement;
+    }
+
+    QString Admin(const QString& sql) const
+    {
+        return PgTestServer::Instance().Admin(sql, DatabaseName());
+    }
+    // Empty when `condition` holds in the database, as the owner sees it.
+    std::string Holds(const QString& condition) const
+    {
+        return Admin("DO $$BEGIN IF NOT (" + condition + ") THEN RAISE 'nie'; END IF; END$$")
+            .toStdString();
+    }
+};
+
+INSTANTIATE_ON_CLINIC_STORE(ClinicDbOfVersionOne);
+
+} // namespace
+
+TEST_P(ClinicDbOfVersionOne, IsUpgradedWholeByItsOwnerAndRowsOfNobodyAreSetAside)
+{
+    // A workstation's role may not change the tables: refused, nothing changed.
+    {
+        const ScopedEnv file("PGPASSFILE", PasswordFile("haslo-terapeuty").toUtf8());
+        CDbConnection workstation;
+        const QString refused = ErrorOf([&] { workstation.Connect(OverTcp("terapeuta")); });
+        EXPECT_TRUE(refused.contains("starszej wersji 1")) << refused.toStdString();
+        EXPECT_TRUE(refused.contains("(loquena)")) << refused.toStdString();
+        EXPECT_EQ(Holds("(SELECT wersja FROM loquena_schemat) = 1 AND to_regclass('osierocone') "
+                        "IS NULL AND (SELECT count(*) FROM Statystyki) = 2"),
+                  "");
+    }
+
+    CDbConnection owner;
+    ASSERT_EQ(ErrorOf([&] { owner.Connect(path); }), "");
+    EXPECT_EQ(Holds(QString("(SELECT wersja FROM loquena_schemat) = %1").arg(kClinicSchemaVersion)),
+              "");
+    // What belongs to somebody is as it was; the rest is kept aside whole.
+    EXPECT_EQ(Holds("(SELECT count(*) FROM Pacjenci) = 2 AND (SELECT array_agg(idStat) FROM "
+                    "Statystyki) = '{10}' AND (SELECT count(*) FROM Cwiczenia) = 2 AND (SELECT "
+                    "array_agg(idStat) FROM Nagrania) = '{10}'"),
+              "");
+    EXPECT_EQ(Holds("(SELECT string_agg(Tabela || ':' || coalesce(Wiersz->>'idstat', '-'), ' ' "
+                    "ORDER BY Tabela, Wiersz->>'idstat') FROM Osierocone) = 'Cwiczenia:11 "
+                    "Cwiczenia:- Nagrania:11 Statystyki:11'"),
+              "");
+    // Nothing of nobody can be stored any more, and a patient goes with all of his.
+    EXPECT_TRUE(ErrorOf([&] {
+                    owner.Execute("INSERT INTO Statystyki (idPac, Data) VALUES (99, 'x')");
+                }).contains("foreign key"));
+    EXPECT_FALSE(
+        ErrorOf([&] { owner.Execute("INSERT INTO Cwiczenia (Cw) VALUES (1)"); }).isEmpty());
+    owner.Execute("DELETE FROM Pacjenci WHERE idPac = 1");
+    EXPECT_EQ(Holds("NOT EXISTS (SELECT 1 FROM Statystyki) AND NOT EXISTS (SELECT 1 FROM "
+                    "Cwiczenia) AND NOT EXISTS (SELECT 1 FROM Nagrania)"),
+              "");
+    // The workstations' role works on the upgraded tables once granted again.
+    ASSERT_EQ(Admin("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO "
+                    "terapeuta"),
+              "");
+    const ScopedEnv file("PGPASSFILE", PasswordFile("haslo-terapeuty").toUtf8());
+    CDbConnection workstation;
+    EXPECT_EQ(ErrorOf([&] { workstation.Connect(OverTcp("terapeuta")); }), "");
+}
+
+TEST_P(ClinicDbOfVersionOne, AnUpgradeThatFailsLeavesTheOldTablesAsTheyWere)
+{
+    // A table of the new version's name made by hand stops the upgrade half way.
+    ASSERT_EQ(Admin("CREATE TABLE Przeniesienia (x integer)"), "");
+    CDbConnection owner;
+    EXPECT_TRUE(ErrorOf([&] { owner.Connect(path); }).contains("already exists"));
+    EXPECT_FALSE(owner.IsConnected());
+    EXPECT_EQ(Holds("(SELECT wersja FROM loquena_schemat) = 1 AND to_regclass('osierocone') IS "
+                    "NULL AND (SELECT count(*) FROM Statystyki) = 2 AND (SELECT count(*) FROM "
+                    "Cwiczenia) = 4 AND NOT EXISTS (SELECT 1 FROM information_schema.columns "
+                    "WHERE column_name = 'klucz')"),
+              "");
 }

@@ -2,6 +2,8 @@
 // database, on a real file and a real PostgreSQL server.
 #include "app/CError.h"
 #include "common/PatientDbFixture.h"
+#include "common/WaveFixture.h"
+#include "content/COwnMaterial.h"
 #include "patients/CPatient.h"
 #include "patients/CTherapySettings.h"
 #include "platform/CDbBackend.h"
@@ -12,8 +14,10 @@
 #include "statistics/CStatistics.h"
 #include "statistics/MigrationCommand.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -253,6 +257,113 @@ TEST_P(ClinicMigration, AFileThatCannotBeCopiedWholeCopiesNothing)
         for (const char* table : {"Pacjenci", "Statystyki", "Cwiczenia", "Nagrania"})
             EXPECT_EQ(Count(table), 0) << table;
     }
+}
+
+TEST_P(ClinicMigration, RunAgainAfterARenameInTheClinicFindsEachPatientWhereItWent)
+{
+    // Namesakes too: each goes back to the one it became.
+    Fill({{"Kowalski Jan", 2, "W"}, {"Zieliński Piotr", 1, ""}, {"Zieliński Piotr", 1, ""}});
+    CClinicMigration::SReport report = CClinicMigration(folder, clinic).Run();
+    ASSERT_EQ(report.patientsCopied, 3);
+    clinic.Execute("UPDATE Pacjenci SET NazwiskoImie = NazwiskoImie || ' (' || idPac || ')'");
+    const std::map<QString, QStringList> renamed = Shown(&clinic, path);
+
+    report = CClinicMigration(folder, clinic).Run();
+    EXPECT_EQ(report.patientsCopied, 0);
+    EXPECT_EQ(report.patientsFound, 3);
+    EXPECT_EQ(report.therapiesCopied, 0);
+    EXPECT_EQ(report.therapiesFound, 4);
+    EXPECT_EQ(report.fileDigest, report.clinicDigest);
+    EXPECT_EQ(Shown(&clinic, path), renamed);
+    EXPECT_EQ(Count("Pacjenci"), 3);
+    EXPECT_EQ(Count("Statystyki"), 4);
+}
+
+TEST_P(ClinicMigration, ASecondRunWhileOneIsUnderWayIsRefusedAndCopiesNothing)
+{
+    Fill({{"Kowalski Jan", 2, "W"}});
+    // Another run (from a copy of the folder, say) holds the clinic's lock.
+    CDbConnection other;
+    other.Connect(path);
+    other.BeginTransaction();
+    other.Backend("test").Select("SELECT pg_advisory_xact_lock(?)", {CClinicMigration::kRunLockKey},
+                                 "test");
+    try {
+        CClinicMigration(folder, clinic).Run();
+        ADD_FAILURE() << "copied";
+    } catch (const CError& error) {
+        EXPECT_TRUE(error.Message().contains("trwa właśnie inne przenoszenie"))
+            << error.Message().toStdString();
+        EXPECT_TRUE(error.Message().contains("Nic nie zostało przeniesione."));
+    }
+    EXPECT_EQ(Count("Pacjenci"), 0);
+    other.Commit();
+    EXPECT_EQ(CClinicMigration(folder, clinic).Run().patientsCopied, 1);
+}
+
+TEST_P(ClinicMigration, OwnWordsGoAlongEachPersonalOneToItsPatientNeverToEveryone)
+{
+    Fill({{"Kowalski Jan", 1, ""}, {"Nowak Anna", 1, ""}});
+    // The clinic has a patient of its own already: the file's ids mean others there.
+    clinic.Execute("INSERT INTO Pacjenci (NazwiskoImie) VALUES ('Lis Ewa')");
+    const QString lisEwa = Scalar(&clinic, "SELECT max(idPac) FROM Pacjenci").toString();
+    clinic.Execute("INSERT INTO Wlasne (Nazwa) VALUES ('ŻABA')");
+    const QByteArray voice = MakeWave(22050, 1, 16, 8000, 5);
+    {
+        COwnMaterial material(folder);
+        ASSERT_TRUE(material.Open()) << material.LastError().toStdString();
+        struct SWord
+        {
+            const char* name;
+            int patient; // the file's id
+        };
+        for (const SWord& w : {SWord{"KOT", COwnWord::Everyone}, SWord{"PIES", 2},
+                               SWord{"LIS", 999}, SWord{"ŻABA", 1}}) {
+            COwnWord word;
+            word.Nazwa = w.name;
+            word.Pacjent = w.patient;
+            COwnMaterial::SMedia media;
+            media.Voice = voice;
+            if (word.Nazwa == "KOT") {
+                media.Large = QImage(616, 462, QImage::Format_RGB888);
+                media.Large.fill(Qt::red);
+                media.Small = media.Large.scaled(490, 368);
+            }
+            ASSERT_TRUE(material.Save(word, media)) << material.LastError().toStdString();
+        }
+    }
+    const QString wordsThere =
+        "SELECT string_agg(w.Nazwa || ':' || coalesce(p.NazwiskoImie, '-') || ':' || (SELECT "
+        "count(*) FROM WlasneMedia m WHERE m.ID = w.ID), ' ' ORDER BY w.Nazwa) FROM Wlasne w "
+        "LEFT JOIN Pacjenci p ON p.idPac = w.Pacjent";
+
+    CClinicMigration::SReport report = CClinicMigration(folder, clinic).Run();
+    EXPECT_EQ(report.ownCopied, 2);
+    EXPECT_EQ(report.ownSkipped, 1) << "a word of nobody made everyone's";
+    EXPECT_EQ(report.ownConflicts, QStringList{"ŻABA"});
+    EXPECT_EQ(report.fileDigest, report.clinicDigest);
+    EXPECT_EQ(Scalar(&clinic, wordsThere).toString(), "KOT:-:3 PIES:Nowak Anna:1 ŻABA:-:0");
+    EXPECT_NE(Scalar(&clinic, "SELECT Pacjent FROM Wlasne WHERE Nazwa = 'PIES'").toString(),
+              lisEwa);
+    // The files as they are in the folder.
+    COwnMaterial material(folder);
+    ASSERT_TRUE(material.Open());
+    QFile picture(material.PicturePath(*material.FindName("KOT"), true));
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Scalar(&clinic, "SELECT md5(m.Dane) FROM WlasneMedia m JOIN Wlasne w ON w.ID = m.ID "
+                              "WHERE w.Nazwa = 'KOT' AND m.Rodzaj = 'D'")
+                  .toString()
+                  .toLatin1(),
+              QCryptographicHash::hash(picture.readAll(), QCryptographicHash::Md5).toHex());
+
+    report = CClinicMigration(folder, clinic).Run();
+    EXPECT_EQ(report.ownCopied, 0);
+    EXPECT_EQ(report.ownFound, 2);
+    EXPECT_EQ(report.fileDigest, report.clinicDigest);
+    EXPECT_EQ(Scalar(&clinic, wordsThere).toString(), "KOT:-:3 PIES:Nowak Anna:1 ŻABA:-:0");
+    // A personal word goes with its patient.
+    clinic.Execute("DELETE FROM Pacjenci WHERE NazwiskoImie = 'Nowak Anna'");
+    EXPECT_EQ(Scalar(&clinic, wordsThere).toString(), "KOT:-:3 ŻABA:-:0");
 }
 
 TEST(MigrationCommand, AskedForOnlyByItsOptionAndRefusedWithoutAClinic)

@@ -10,11 +10,13 @@
 #include "statistics/CKeptTherapies.h"
 #include "statistics/CStatistics.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <QTreeWidget>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
@@ -59,7 +61,9 @@ TEST(KeptTherapies, KeptWholeForTheUserOnlyAndADamagedFileIsNeverWrittenOver)
     };
     ASSERT_EQ(::stat(QFile::encodeName(kept.Path()).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
-    EXPECT_EQ(QDir(dir.file("dane")).entryList(QDir::Files), QStringList{"terapie.json"});
+    // Beside it only the lock that two programs sharing the file take.
+    EXPECT_EQ(QDir(dir.file("dane")).entryList(QDir::Files),
+              (QStringList{"terapie.json", "terapie.json.lock"}));
 
     QFile file(kept.Path());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -74,6 +78,31 @@ TEST(KeptTherapies, KeptWholeForTheUserOnlyAndADamagedFileIsNeverWrittenOver)
 
     EXPECT_TRUE(kept.Write({}));
     EXPECT_FALSE(QFile::exists(kept.Path()));
+}
+
+TEST(KeptTherapies, TwoProgramsAddingToOneFileAtOnceLoseNothing)
+{
+    TempDir dir;
+    const QString path = dir.file("terapie.json");
+    constexpr int kEach = 40;
+    auto add = [&](int first) {
+        // Each its own list of the file, as two programs have.
+        CKeptTherapies kept(path);
+        for (int i = 0; i < kEach; ++i) {
+            SKeptTherapy therapy = Sample(first + i, "");
+            therapy.key = QString::number(first + i);
+            EXPECT_TRUE(kept.Add(therapy));
+        }
+    };
+    std::thread other(add, 1000);
+    add(0);
+    other.join();
+    EXPECT_EQ(CKeptTherapies(path).Read().size(), std::size_t(2 * kEach));
+    // The same therapy twice is kept once.
+    SKeptTherapy again = Sample(0, "");
+    again.key = "0";
+    EXPECT_TRUE(CKeptTherapies(path).Add(again));
+    EXPECT_EQ(CKeptTherapies(path).Read().size(), std::size_t(2 * kEach));
 }
 
 namespace {
@@ -219,4 +248,141 @@ TEST_F(KeptOnClinic, AServerStoppedDuringSavesLeavesEveryTherapyWholeOnceOrKept)
     EXPECT_EQ(outcome.stored, keptCount);
     // A therapy whose answer was lost may be found stored already: once.
     ExpectWhole(stored + keptCount);
+}
+
+TEST_F(KeptOnClinic, OneWhosePatientIsBeingDeletedIsRejectedNeverStoredAsRowsOfNobody)
+{
+    CDbConnection other;
+    other.Connect(conninfo);
+    other.Execute("INSERT INTO Pacjenci (NazwiskoImie) VALUES ('Żak Łukasz')");
+    const int gone = int(Count("SELECT max(idPac) FROM Pacjenci"));
+    SKeptTherapy therapy = Sample(gone, "Żak Łukasz");
+    therapy.database = conninfo;
+    ASSERT_TRUE(CKeptTherapies(dir.file("terapie.json")).Write({therapy}));
+
+    // Another workstation deletes the patient while the therapy is stored.
+    other.BeginTransaction();
+    other.Execute("DELETE FROM Pacjenci WHERE idPac=?", {gone});
+    CStatistics::SKeptOutcome outcome;
+    std::thread storing([&] { outcome = statistics.StoreKept(); });
+    QThread::msleep(500);
+    other.Commit();
+    storing.join();
+
+    EXPECT_EQ(outcome.stored, 0);
+    EXPECT_EQ(outcome.lost, QStringList{"Żak Łukasz, 14.03.2026 09:26"});
+    EXPECT_EQ(Count("SELECT count(*) FROM Statystyki"), 0);
+    EXPECT_EQ(Count("SELECT count(*) FROM Cwiczenia"), 0);
+    EXPECT_EQ(CKeptTherapies(outcome.rejectedFile).Read().size(), 1u);
+    EXPECT_TRUE(CKeptTherapies(dir.file("terapie.json")).Read().empty());
+}
+
+TEST_F(KeptOnClinic, OneOfAGonePatientStaysKeptWhenTheRejectedFileCannotTakeIt)
+{
+    struct SCase
+    {
+        const char* what;
+        std::function<void(const QString& rejected)> spoil;
+    };
+    const SCase cases[] = {
+        {"damaged",
+         [](const QString& rejected) {
+             QFile file(rejected);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("[{\"idPac\": 3, \"da");
+         }},
+        {"not writable", [](const QString& rejected) { ASSERT_TRUE(QDir().mkpath(rejected)); }},
+    };
+    SKeptTherapy orphan = Sample(patient.ActiveId() + 100, "Żak Łukasz");
+    orphan.database = conninfo;
+    const QString rejected = dir.file("terapie-odrzucone.json");
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(rejected);
+        QDir(rejected).removeRecursively();
+        c.spoil(rejected);
+        CKeptTherapies kept(dir.file("terapie.json"));
+        ASSERT_TRUE(kept.Write({orphan}));
+        const CStatistics::SKeptOutcome outcome = statistics.StoreKept();
+        EXPECT_TRUE(outcome.lost.isEmpty());
+        EXPECT_EQ(outcome.unrejected, QStringList{"Żak Łukasz, 14.03.2026 09:26"});
+        ASSERT_EQ(kept.Read().size(), 1u) << "dropped";
+        EXPECT_EQ(kept.Read().front().patientName, "Żak Łukasz");
+    }
+    // Once the rejected file takes it, it leaves the kept file.
+    QDir(rejected).removeRecursively();
+    const CStatistics::SKeptOutcome outcome = statistics.StoreKept();
+    EXPECT_EQ(outcome.lost.size(), 1);
+    EXPECT_TRUE(outcome.unrejected.isEmpty());
+    EXPECT_TRUE(CKeptTherapies(dir.file("terapie.json")).Read().empty());
+    EXPECT_EQ(CKeptTherapies(rejected).Read().size(), 1u);
+}
+
+TEST_F(KeptOnClinic, TwoProgramsSharingTheKeptFileStoreEachTherapyOnce)
+{
+    constexpr int kKept = 30;
+    std::vector<SKeptTherapy> therapies;
+    for (int i = 0; i < kKept; ++i) {
+        SKeptTherapy therapy = Sample(patient.ActiveId(), "Źdźbło Ścibor");
+        therapy.database = conninfo;
+        therapy.key = QString("klucz-%1").arg(i);
+        therapy.date = therapy.date.addSecs(i);
+        therapies.push_back(therapy);
+    }
+    ASSERT_TRUE(CKeptTherapies(dir.file("terapie.json")).Write(therapies));
+    // The second program on another computer, with the same home folder.
+    CPatient second;
+    second.SetWorkstation("Sala 3");
+    ASSERT_TRUE(second.Open(conninfo)) << second.LastError().toStdString();
+    CStatistics secondStatistics{&second};
+    secondStatistics.SetKeptFile(dir.file("terapie.json"));
+
+    CStatistics::SKeptOutcome outcomes[2];
+    std::thread other([&] { outcomes[1] = secondStatistics.StoreKept(); });
+    outcomes[0] = statistics.StoreKept();
+    other.join();
+    EXPECT_EQ(outcomes[0].stored + outcomes[1].stored, kKept);
+    ExpectWhole(kKept);
+    EXPECT_TRUE(CKeptTherapies(dir.file("terapie.json")).Read().empty());
+}
+
+TEST_F(KeptOnClinic, AKeptTherapyIsStoredHoweverTheConnectionStringIsSpelled)
+{
+    ASSERT_TRUE(server->Halt());
+    ASSERT_EQ(Finish(7), CStatistics::ESaved::Kept);
+    ASSERT_TRUE(server->Resume());
+    CKeptTherapies kept(dir.file("terapie.json"));
+    std::vector<SKeptTherapy> therapies = kept.Read();
+    ASSERT_EQ(therapies.size(), 1u);
+    // Kept before the database was named by its server: its connection
+    // string with sslmode added since, and another database's.
+    SKeptTherapy before = Sample(patient.ActiveId(), "Źdźbło Ścibor");
+    before.database = conninfo + " sslmode=disable";
+    SKeptTherapy elsewhere = before;
+    elsewhere.database = conninfo + "_inna";
+    elsewhere.date = elsewhere.date.addSecs(1);
+    SKeptTherapy otherServer = before;
+    otherServer.database = "pg:1/klinika";
+    otherServer.key = "z-innego-serwera";
+    therapies.insert(therapies.end(), {before, elsewhere, otherServer});
+    ASSERT_TRUE(kept.Write(therapies));
+
+    // The next start names the same database in other words.
+    const QString dbname = conninfo.mid(conninfo.indexOf("dbname="));
+    const QString respelled =
+        dbname + " application_name=inny " + conninfo.left(conninfo.indexOf("dbname="));
+    CPatient next;
+    next.SetWorkstation("Sala 2");
+    ASSERT_TRUE(next.Open(respelled)) << next.LastError().toStdString();
+    CStatistics nextStatistics{&next};
+    nextStatistics.SetKeptFile(dir.file("terapie.json"));
+    const CStatistics::SKeptOutcome outcome = nextStatistics.StoreKept();
+    EXPECT_EQ(outcome.stored, 2);
+    EXPECT_EQ(outcome.waiting, 0);
+    const std::vector<SKeptTherapy> left = kept.Read();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0].database, elsewhere.database);
+    EXPECT_EQ(left[1].database, otherServer.database);
+    Reconnect();
+    ExpectWhole(2);
 }
