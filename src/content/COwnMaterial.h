@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // The therapist's own material: a database of its own ("wlasne.qp") and a
@@ -54,6 +55,13 @@ public:
     bool Save(COwnWord& word, const SMedia& media);
     // Removes the word and its files.
     bool Remove(int id);
+
+    // The names of the words that belong to `patient` alone.
+    QStringList PatientWords(int patient) const;
+    // A patient is being deleted: their words go with them (their files
+    // too), or with `toEveryone` become every patient's. One transaction;
+    // false with LastError when nothing was changed.
+    bool ReleasePatient(int patient, bool toEveryone);
 
     // Paths of the media files; empty when the word has none. Sounds are
     // given without ".wv", as the sound player takes them.

@@ -200,7 +200,7 @@ QWidget* TFormMaterial::BuildEditor()
 
     edNazwa = Named(new QLineEdit(gbSlowo), "edNazwa");
     edNazwa->setFont(Arial(20, true));
-    edNazwa->setMaxLength(OwnWordName::MaxLength + 8); // room to see why it is too long
+    edNazwa->setMaxLength(OwnWordName::MaxLength); // as many as the name may have
     connect(edNazwa, &QLineEdit::textEdited, this, [this] { CheckName(); });
     grid->addWidget(new QLabel(QStringLiteral("Nazwa:"), gbSlowo), row, 0);
     grid->addWidget(edNazwa, row++, 1, 1, 2);
@@ -225,6 +225,7 @@ QWidget* TFormMaterial::BuildEditor()
     edZagadka = Named(new QLineEdit(gbSlowo), "edZagadka");
     edZagadka->setFont(Arial(14, false));
     edZagadka->setPlaceholderText(QStringLiteral("do zadań opisowych; może zostać pusta"));
+    edZagadka->setMaxLength(COwnWord::MaxRiddleLength);
     grid->addWidget(new QLabel(QStringLiteral("Zagadka:"), gbSlowo), row, 0);
     grid->addWidget(edZagadka, row++, 1, 1, 2);
 
@@ -349,9 +350,8 @@ void TFormMaterial::FillList()
         thumbnail.convertTo(QImage::Format_BGR888);
         MonoBitmap(&thumbnail);
         QString caption = word.Nazwa;
-        for (const SPatientName& p : m_patients)
-            if (p.Id == word.Pacjent)
-                caption += QStringLiteral("\n") + p.Name;
+        if (word.Pacjent != COwnWord::Everyone)
+            caption += QStringLiteral("\n") + PatientCaption(word.Pacjent);
         // The chosen word's picture as it is: the style would tint it with
         // the desktop's selection colour, which is not the program's look.
         const QPixmap picture =
@@ -369,6 +369,23 @@ void TFormMaterial::SelectInList(int id)
     for (int i = 0; i < lvSlowa->count(); ++i)
         if (lvSlowa->item(i)->data(Qt::UserRole).toInt() == id)
             lvSlowa->setCurrentRow(i);
+}
+
+QString TFormMaterial::PatientCaption(int patient) const
+{
+    for (const SPatientName& p : m_patients)
+        if (p.Id == patient)
+            return p.Name;
+    return patient == COwnWord::Everyone ? QStringLiteral("Wszyscy pacjenci")
+                                         : QStringLiteral("Pacjent usunięty");
+}
+
+void TFormMaterial::RemoveMissingPatient()
+{
+    // "Wszyscy pacjenci", then the patients: anything after them is the
+    // missing patient of the word edited last.
+    while (cbPacjent->count() > int(m_patients.size()) + 1)
+        cbPacjent->removeItem(cbPacjent->count() - 1);
 }
 
 // ---- editing
@@ -402,8 +419,12 @@ void TFormMaterial::StartEditing(const COwnWord& word)
     for (int t = 0; t < 9; ++t)
         cbKat[t]->setChecked(word.Grupy & (1 << t));
     edZagadka->setText(word.Opis);
-    const int patient = cbPacjent->findData(word.Pacjent);
-    cbPacjent->setCurrentIndex(std::max(0, patient));
+    // A word whose patient is gone stays theirs until the therapist gives it
+    // to someone: it is never widened by being edited.
+    RemoveMissingPatient();
+    if (cbPacjent->findData(word.Pacjent) < 0)
+        cbPacjent->addItem(PatientCaption(word.Pacjent), word.Pacjent);
+    cbPacjent->setCurrentIndex(cbPacjent->findData(word.Pacjent));
     QImage picture;
     pbKadr->SetFrame(m_store.LoadPicture(word.Id, true, &picture) ? CPictureFrame(picture)
                                                                   : CPictureFrame());
@@ -427,6 +448,7 @@ void TFormMaterial::StopEditing()
     edZagadka->clear();
     for (QCheckBox* box : cbKat)
         box->setChecked(false);
+    RemoveMissingPatient();
     cbPacjent->setCurrentIndex(0);
     pbKadr->SetFrame(CPictureFrame());
     lbNazwaUwaga->clear();
@@ -657,12 +679,17 @@ void TFormMaterial::Tell(int kind, const QString& text)
 bool TFormMaterial::ExportTo(const QString& path)
 {
     QString error;
-    if (!OwnMaterialTransfer::Export(m_store, m_patients, path, &error)) {
+    QStringList leftOut;
+    if (!OwnMaterialTransfer::Export(m_store, m_patients, path, &error, &leftOut)) {
         Tell(TFormMessage::KindError, error);
         return false;
     }
-    Tell(TFormMessage::KindInformation,
-         QStringLiteral("Zapisano %1 własnych słów do pliku.").arg(m_store.Words().size()));
+    QString text = QStringLiteral("Zapisano %1 własnych słów do pliku.")
+                       .arg(m_store.Words().size() - size_t(leftOut.size()));
+    if (!leftOut.isEmpty())
+        text += QStringLiteral("\n\nPominięto słowa usuniętego pacjenta: %1.")
+                    .arg(leftOut.join(QStringLiteral(", ")));
+    Tell(leftOut.isEmpty() ? TFormMessage::KindInformation : TFormMessage::KindWarning, text);
     return true;
 }
 

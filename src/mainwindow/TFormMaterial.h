@@ -107,6 +107,10 @@ private:
     void ApplyLook();
     void FillList();
     void SelectInList(int id);
+    // The name of the patient a word is for, "Pacjent usunięty" when the
+    // patient database no longer has them.
+    QString PatientCaption(int patient) const;
+    void RemoveMissingPatient();
     void StartEditing(const COwnWord& word);
     void StopEditing();
     void CheckName();

@@ -196,12 +196,12 @@ TEST_F(MaterialWindowTest, NameIsCheckedAsItIsTyped)
         {"mama", "jest już wśród własnych materiałów"},
         {"pies2", "tylko litery"},
         {"stary dom", "tylko litery"},
-        {"dziadekzbigniewski", "najwyżej 16"},
+        {"dziadekzbigniewski", ""}, // the field takes the 16 letters a name may have
         {"żółw", ""},
     };
     for (const Case& c : cases) {
         Type(c.typed);
-        EXPECT_EQ(w.edNazwa->text(), c.typed.toUpper()) << c.typed.toStdString();
+        EXPECT_EQ(w.edNazwa->text(), c.typed.toUpper().left(16)) << c.typed.toStdString();
         if (c.reason.isEmpty())
             EXPECT_TRUE(w.lbNazwaUwaga->text().isEmpty()) << w.lbNazwaUwaga->text().toStdString();
         else
@@ -322,6 +322,45 @@ TEST_F(MaterialWindowTest, UnreadablePictureIsReportedAndChangesNothing)
     Click(w.btAnuluj);
     EXPECT_TRUE(store.Words().empty());
     EXPECT_FALSE(w.Changed());
+}
+
+// A word whose patient is gone (deleted before deleting asked about their
+// words) stays theirs: an edit keeps it so, the list says so, and the export
+// leaves it out rather than write it as everyone's.
+TEST_F(MaterialWindowTest, AWordOfAMissingPatientIsNeverWidened)
+{
+    COwnMaterial::SMedia media;
+    media.Voice = MakeWave(22050, 1, 16, 4000);
+    COwnWord orphan;
+    orphan.Nazwa = "TATA";
+    orphan.Pacjent = 5;
+    COwnWord mama;
+    mama.Nazwa = "MAMA";
+    ASSERT_TRUE(store.Save(orphan, media));
+    ASSERT_TRUE(store.Save(mama, media));
+    TFormMaterial& w = Open();
+    ASSERT_EQ(w.lvSlowa->count(), 2);
+    EXPECT_EQ(w.lvSlowa->findItems("TATA\nPacjent usunięty", Qt::MatchExactly).size(), 1);
+
+    w.EditWord(orphan.Id);
+    EXPECT_EQ(w.cbPacjent->currentText(), "Pacjent usunięty");
+    Click(w.cbKat[2]);
+    Click(w.btZapisz);
+    EXPECT_EQ(store.Find(orphan.Id)->Pacjent, 5);
+    EXPECT_EQ(store.Find(orphan.Id)->Grupy, 0x4);
+    // The next word offers the patients there are.
+    w.EditWord(mama.Id);
+    EXPECT_EQ(w.cbPacjent->count(), 3);
+    EXPECT_EQ(w.cbPacjent->currentText(), "Wszyscy pacjenci");
+    Click(w.btAnuluj);
+
+    A answerer;
+    ASSERT_TRUE(w.ExportTo(dir.file("materialy.lqw")));
+    ASSERT_EQ(answerer.shown.size(), 1);
+    EXPECT_EQ(answerer.shown[0].kind, TFormMessage::KindWarning);
+    EXPECT_EQ(answerer.shown[0].rows.mid(0, 2),
+              QStringList({"Zapisano 1 własnych słów do pliku.",
+                           "Pominięto słowa usuniętego pacjenta: TATA."}));
 }
 
 // Export and import through the window, with the report in the message
