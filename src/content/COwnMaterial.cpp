@@ -186,7 +186,8 @@ QStringList COwnMaterial::WriteMedia(COwnWord& word, const SMedia& media)
     auto sound = [&](QString& field, QByteArray wave, const QString& text) {
         if (wave.isEmpty() && !field.isEmpty())
             return;
-        if (wave.isEmpty()) {
+        const bool spoken = wave.isEmpty();
+        if (spoken) {
             QString error;
             wave = OwnSpeech::Speak(text, &error);
             if (wave.isEmpty()) {
@@ -198,7 +199,7 @@ QStringList COwnMaterial::WriteMedia(COwnWord& word, const SMedia& media)
             RemoveFiles(written);
             throw SChangeError{QStringLiteral("Nagranie nie jest dźwiękiem w formacie WAVE.")};
         }
-        const QString stem = NewStem();
+        const QString stem = (spoken ? QStringLiteral("s") : QString()) + NewStem();
         write(stem + ".wv", ScrambleWv(wave));
         field = stem;
     };
@@ -319,6 +320,11 @@ bool COwnMaterial::Remove(int id)
     return true;
 }
 
+bool COwnMaterial::IsSynthetic(const QString& stem)
+{
+    return stem.startsWith(QLatin1Char('s'));
+}
+
 QStringList COwnMaterial::PatientWords(int patient) const
 {
     QStringList names;
@@ -346,8 +352,8 @@ bool COwnMaterial::ReleasePatient(int patient, bool toEveryone)
             connection.Execute(QStringLiteral("DELETE FROM Wlasne WHERE Pacjent = ?"), {patient});
         connection.Disconnect();
     } catch (const CError& error) {
-        return Fail(QStringLiteral("Nie można zmienić własnych słów pacjenta: %1")
-                        .arg(error.Message()));
+        return Fail(
+            QStringLiteral("Nie można zmienić własnych słów pacjenta: %1").arg(error.Message()));
     }
     QStringList files;
     std::erase_if(m_words, [&](COwnWord& word) {

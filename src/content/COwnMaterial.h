@@ -68,6 +68,10 @@ public:
     QString PicturePath(const COwnWord& word, bool large) const;
     QString VoicePath(const COwnWord& word) const;
     QString RiddleVoicePath(const COwnWord& word) const;
+    // Whether a stored voice (Glos or GlosOpisu) is the synthesizer's: those
+    // are stored under names beginning with "s", recordings under hex digits
+    // only. (Voices stored before the distinction count as recorded.)
+    static bool IsSynthetic(const QString& stem);
     // The word's picture decoded; false when it has none or it cannot be read.
     bool LoadPicture(int id, bool large, QImage* out) const;
     // The small picture decoded at a reduced size no smaller than `atLeast`

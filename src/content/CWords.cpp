@@ -301,7 +301,9 @@ void CWords::SelectWords(int groups, WordPool& pool)
     const int patient = m_patient;
     Select(
         {&m_words, &m_ownWords}, groups,
-        [this, patient](const CRecWord& w) { return ForPatient(w, patient) && !Shadowed(w, patient); },
+        [this, patient](const CRecWord& w) {
+            return ForPatient(w, patient) && !Shadowed(w, patient);
+        },
         pool);
 }
 

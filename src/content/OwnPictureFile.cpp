@@ -103,19 +103,19 @@ bool OwnPictureFile::LoadData(const QByteArray& data, QSize atLeast, QImage* out
         buffer.seek(0);
         QImageReader again(&buffer, format);
         again.setAutoTransform(false);
-        if (drawing) {
-            again.setScaledSize(reader.scaledSize());
-        } else if (natural.isValid() && again.supportsOption(QImageIOHandler::ScaledSize)) {
-            // Readers that can decode at a reduced size do, down to `need`.
-            const QSize cover = natural.scaled(need, Qt::KeepAspectRatioByExpanding);
-            if (need.isValid() && cover.width() < natural.width())
-                again.setScaledSize(cover);
-        }
         // Qt refuses images of more than 128 MB: a scan of an A4 page at
-        // 600 dpi is one. Up to MaxPixels the limit is raised for this read.
+        // 600 dpi is one. It is read reduced (to what covers `need`) where
+        // the reader can, else whole with the limit raised for this read
+        // (up to MaxPixels).
         const int limit = QImageReader::allocationLimit();
         const qint64 needed = pixels * 4 / kMegabyte + 1;
-        if (!again.scaledSize().isValid() && limit > 0 && needed > limit)
+        const QSize cover = natural.scaled(need, Qt::KeepAspectRatioByExpanding);
+        if (drawing)
+            again.setScaledSize(reader.scaledSize());
+        else if (limit > 0 && needed > limit && need.isValid() && cover.width() < natural.width() &&
+                 again.supportsOption(QImageIOHandler::ScaledSize))
+            again.setScaledSize(cover);
+        else if (limit > 0 && needed > limit)
             QImageReader::setAllocationLimit(int(needed));
         again.read(&image);
         QImageReader::setAllocationLimit(limit);

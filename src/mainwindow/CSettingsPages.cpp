@@ -3,8 +3,8 @@
 #include "app/CError.h"
 #include "app/DisplayMode.h"
 #include "content/CWords.h"
-#include "statistics/ExerciseTitles.h"
 #include "patients/CPatient.h"
+#include "statistics/ExerciseTitles.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -778,8 +778,7 @@ bool TFormMain::CheckMaterial(int* leftOut)
         return true;
     if (names.size() == m_patient->Settings().SelectedCount()) {
         m_bookmarks->SetCurrent(MainPages::FirstExercise + first);
-        Inform(TFormMessage::KindWarning,
-               QStringLiteral("Wybrane ćwiczenia nie mają materiału:"),
+        Inform(TFormMessage::KindWarning, QStringLiteral("Wybrane ćwiczenia nie mają materiału:"),
                names.join(QStringLiteral(", ")), QString(),
                QStringLiteral("Wybierz inne kategorie albo dodaj własne słowa."));
         return false;

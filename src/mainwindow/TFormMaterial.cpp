@@ -137,6 +137,9 @@ void TFormMaterial::Build()
     connect(lvSlowa, &QListWidget::currentRowChanged, this, [this] {
         btEdytuj->setEnabled(!m_editing && SelectedId() > 0);
         btUsun->setEnabled(!m_editing && SelectedId() > 0);
+        // The chosen word is shown at once, for reading; "Edytuj" opens it.
+        if (!m_editing)
+            ShowSelected();
     });
     btDodaj = Button(this, "btDodaj", "Dodaj");
     btEdytuj = Button(this, "btEdytuj", "Edytuj");
@@ -207,6 +210,10 @@ QWidget* TFormMaterial::BuildEditor()
     lbNazwaUwaga = Named(new QLabel(gbSlowo), "lbNazwaUwaga");
     lbNazwaUwaga->setWordWrap(true);
     lbNazwaUwaga->setFont(Arial(13, true));
+    // Room for two lines of a reason kept always: a reason appearing does
+    // not push the rows below it, nor squeeze the picture's hint.
+    lbNazwaUwaga->setMinimumHeight(2 * lbNazwaUwaga->fontMetrics().lineSpacing());
+    lbNazwaUwaga->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     btEdytujIstniejace = Button(gbSlowo, "btEdytujIstniejace", "Edytuj to słowo");
     connect(btEdytujIstniejace, &QPushButton::clicked, this, [this] { EditWord(m_sameOwnId); });
     grid->addWidget(lbNazwaUwaga, row, 1);
@@ -226,6 +233,7 @@ QWidget* TFormMaterial::BuildEditor()
     edZagadka->setFont(Arial(14, false));
     edZagadka->setPlaceholderText(QStringLiteral("do zadań opisowych; może zostać pusta"));
     edZagadka->setMaxLength(COwnWord::MaxRiddleLength);
+    connect(edZagadka, &QLineEdit::textEdited, this, [this] { ShowVoice(); });
     grid->addWidget(new QLabel(QStringLiteral("Zagadka:"), gbSlowo), row, 0);
     grid->addWidget(edZagadka, row++, 1, 1, 2);
 
@@ -259,15 +267,22 @@ QWidget* TFormMaterial::BuildEditor()
     zoom->addWidget(btPomniejsz);
     zoom->addWidget(btPowieksz);
     previews->addLayout(zoom);
-    previews->addWidget(new QLabel(QStringLiteral("Podgląd:"), gbSlowo));
-    previews->addWidget(lbPodgladDuzy);
-    previews->addWidget(lbPodgladMaly);
+    // Each preview under the layouts it is for.
+    for (const auto& [preview, caption] : {std::pair{lbPodgladDuzy, "Ekran 1280×960 i 800×600:"},
+                                           {lbPodgladMaly, "Ekran 1024×768:"}}) {
+        auto* label = new QLabel(QString::fromUtf8(caption), gbSlowo);
+        label->setFont(Arial(12, false));
+        previews->addWidget(label);
+        previews->addWidget(preview);
+    }
     previews->addStretch(1);
     // The hint goes under the frame it is about: beside it, the two previews
     // have the height they need.
     auto* hint = new QLabel(QStringLiteral("Przesuń obrazek myszą, kółkiem powiększ."), gbSlowo);
     hint->setWordWrap(true);
     hint->setFont(Arial(12, false));
+    hint->setMinimumHeight(2 * hint->fontMetrics().lineSpacing());
+    hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto* frame = new QVBoxLayout;
     frame->addWidget(pbKadr);
     frame->addWidget(hint);
@@ -322,6 +337,12 @@ void TFormMaterial::ApplyLook()
     p.setColor(QPalette::Highlight, Look(48, 140, 198));
     p.setColor(QPalette::WindowText, Look(0, 0, 128));
     p.setColor(QPalette::ButtonText, Look(0, 0, 128));
+    // A form that cannot be typed into looks so: grey letters, flat fields.
+    p.setColor(QPalette::Disabled, QPalette::WindowText, Look(128, 128, 144));
+    p.setColor(QPalette::Disabled, QPalette::Text, Look(96, 96, 112));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, Look(128, 128, 144));
+    p.setColor(QPalette::Disabled, QPalette::Base, Look(222, 234, 246));
+    p.setColor(QPalette::Disabled, QPalette::Button, Look(200, 214, 228));
     setPalette(p);
     setAutoFillBackground(true);
     QPalette warning = lbNazwaUwaga->palette();
@@ -409,9 +430,20 @@ void TFormMaterial::EditWord(int id)
     }
 }
 
-void TFormMaterial::StartEditing(const COwnWord& word)
+void TFormMaterial::ShowSelected()
 {
-    m_editing = true;
+    const COwnWord* word = m_store.Find(SelectedId());
+    if (!word)
+        return;
+    FillForm(*word);
+    lbNazwaUwaga->clear();
+    btEdytujIstniejace->hide();
+    ShowPreviews();
+    ShowVoice();
+}
+
+void TFormMaterial::FillForm(const COwnWord& word)
+{
     m_word = word;
     m_media = {};
     m_pictureChanged = false;
@@ -428,6 +460,12 @@ void TFormMaterial::StartEditing(const COwnWord& word)
     QImage picture;
     pbKadr->SetFrame(m_store.LoadPicture(word.Id, true, &picture) ? CPictureFrame(picture)
                                                                   : CPictureFrame());
+}
+
+void TFormMaterial::StartEditing(const COwnWord& word)
+{
+    m_editing = true;
+    FillForm(word);
     gbSlowo->setEnabled(true);
     // The list stays readable, but another word is taken only after this one.
     for (QPushButton* b : {btDodaj, btEdytuj, btUsun, btImportuj})
@@ -504,14 +542,12 @@ void TFormMaterial::CheckName()
 
 void TFormMaterial::ShowPreviews()
 {
-    const double scale = DesignWidth <= 800 ? 0.16 : 0.2;
+    const double scale = DesignWidth <= 800 ? 0.2 : 0.26;
     const struct
     {
         QLabel* label;
         QSize size;
-        const char* layouts;
-    } previews[] = {{lbPodgladDuzy, PhotoSize1280, "1280×960 i 800×600"},
-                    {lbPodgladMaly, PhotoSize1024, "1024×768"}};
+    } previews[] = {{lbPodgladDuzy, PhotoSize1280}, {lbPodgladMaly, PhotoSize1024}};
     for (const auto& p : previews) {
         const QSize shown(int(p.size.width() * scale), int(p.size.height() * scale));
         p.label->setFixedSize(shown);
@@ -523,27 +559,30 @@ void TFormMaterial::ShowPreviews()
         MonoBitmap(&image);
         p.label->setPixmap(QPixmap::fromImage(
             image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
-        p.label->setToolTip(QString::fromUtf8(p.layouts));
     }
 }
 
 void TFormMaterial::ShowVoice()
 {
-    QString name;
-    if (!m_media.Voice.isEmpty())
-        name = QStringLiteral("nazwa: nowe nagranie");
-    else if (!m_word.Glos.isEmpty())
-        name = QStringLiteral("nazwa: nagrana");
-    else
-        name = QStringLiteral("nazwa: powie ją syntezator mowy");
-    QString riddle;
-    if (!m_media.RiddleVoice.isEmpty())
-        riddle = QStringLiteral("zagadka: nowe nagranie");
-    else if (!m_word.GlosOpisu.isEmpty())
-        riddle = QStringLiteral("zagadka: nagrana");
-    else
-        riddle = QStringLiteral("zagadka: powie ją syntezator mowy");
-    lbGlos->setText(name + QStringLiteral("; ") + riddle + QStringLiteral("."));
+    // What each voice is: a recording, the synthesizer's (espeak-ng), or
+    // none yet (the synthesizer speaks it when the word is saved).
+    const auto state = [](const QByteArray& taken, const QString& stored, const char* what) {
+        QString text;
+        if (!taken.isEmpty())
+            text = QStringLiteral("nowe nagranie");
+        else if (stored.isEmpty())
+            text = QStringLiteral("powie ją syntezator mowy (espeak-ng)");
+        else if (COwnMaterial::IsSynthetic(stored))
+            text = QStringLiteral("syntezator mowy (espeak-ng)");
+        else
+            text = QStringLiteral("nagranie");
+        return QString::fromUtf8(what) + QStringLiteral(": ") + text;
+    };
+    QString text = state(m_media.Voice, m_word.Glos, "nazwa");
+    if (!edZagadka->text().trimmed().isEmpty() || !m_word.GlosOpisu.isEmpty() ||
+        !m_media.RiddleVoice.isEmpty())
+        text += QStringLiteral("; ") + state(m_media.RiddleVoice, m_word.GlosOpisu, "zagadka");
+    lbGlos->setText(text + QStringLiteral("."));
     btOdsluchajGlos->setEnabled(!m_media.Voice.isEmpty() || !StoredVoicePath(false).isEmpty());
     btOdsluchajZagadke->setEnabled(!m_media.RiddleVoice.isEmpty() ||
                                    !StoredVoicePath(true).isEmpty());

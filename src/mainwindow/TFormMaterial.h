@@ -112,6 +112,9 @@ private:
     QString PatientCaption(int patient) const;
     void RemoveMissingPatient();
     void StartEditing(const COwnWord& word);
+    // The word's fields, picture and voices in the form (editing or not).
+    void FillForm(const COwnWord& word);
+    void ShowSelected();
     void StopEditing();
     void CheckName();
     void ShowPreviews();

@@ -119,6 +119,13 @@ TEST_F(OwnMaterial, WordWithoutVoiceIsSpokenBySynthesizer)
         EXPECT_TRUE(wave.startsWith("RIFF"));
         EXPECT_EQ(wave.mid(8, 4), "WAVE");
     }
+    // The two are known as the synthesizer's; a recording given later is not.
+    EXPECT_TRUE(COwnMaterial::IsSynthetic(word.Glos));
+    EXPECT_TRUE(COwnMaterial::IsSynthetic(word.GlosOpisu));
+    media.Voice = MakeWave(22050, 1, 16, 8000, 3);
+    ASSERT_TRUE(store.Save(word, media)) << store.LastError().toStdString();
+    EXPECT_FALSE(COwnMaterial::IsSynthetic(word.Glos));
+    EXPECT_TRUE(COwnMaterial::IsSynthetic(word.GlosOpisu));
 }
 
 TEST_F(OwnMaterial, RefusesNamesWithTheReason)

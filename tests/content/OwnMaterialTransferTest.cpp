@@ -204,8 +204,8 @@ TEST_F(Transfer, WordsThatCannotBeTakenAreRefusedWithTheReason)
     OwnMaterialTransfer::SReport report;
     QString error;
     // No patient of that name here: the personal word is not made public.
-    ASSERT_TRUE(
-        OwnMaterialTransfer::ImportData(to, &shipped, {{2, "Kowalski Jan"}}, data, &report, &error));
+    ASSERT_TRUE(OwnMaterialTransfer::ImportData(to, &shipped, {{2, "Kowalski Jan"}}, data, &report,
+                                                &error));
     EXPECT_EQ(report.Added, QStringList({"RZEKA"}));
     ASSERT_EQ(report.Refused.size(), 1);
     EXPECT_EQ(report.Refused[0], "BUREK: nie ma tu pacjenta \"Nowak Anna\"");
@@ -241,8 +241,8 @@ TEST_F(Transfer, PersonalWordsOfAMissingPatientOrOfNamesakesAreNotWidened)
         ASSERT_TRUE(target.Open());
         OwnMaterialTransfer::SReport report;
         QString error;
-        ASSERT_TRUE(OwnMaterialTransfer::ImportData(target, &shipped, c.patients, c.data, &report,
-                                                    &error));
+        ASSERT_TRUE(
+            OwnMaterialTransfer::ImportData(target, &shipped, c.patients, c.data, &report, &error));
         EXPECT_EQ(report.Added, QStringList{"RZEKA"});
         EXPECT_EQ(report.Refused, c.refused);
         EXPECT_EQ(target.FindName("BUREK"), nullptr);
@@ -259,7 +259,8 @@ TEST_F(Transfer, AFileTooLargeIsRefusedBeforeItIsRead)
     QString error;
     EXPECT_FALSE(
         OwnMaterialTransfer::Import(to, &shipped, toPatients, big.fileName(), &report, &error));
-    EXPECT_TRUE(error.contains("jest za duży na plik własnych materiałów (1025 MB, najwyżej 1024 MB)"))
+    EXPECT_TRUE(
+        error.contains("jest za duży na plik własnych materiałów (1025 MB, najwyżej 1024 MB)"))
         << error.toStdString();
 }
 
@@ -277,8 +278,8 @@ TEST_F(Transfer, APictureBiggerThanTheArchiveIsTakenAtItsSize)
     }
     const QByteArray voice = MakeWave(22050, 1, 16, 4000, 5);
     const QByteArray data = FileOf(2, [&](QDataStream& out) {
-        out << quint32(1) << QStringLiteral("LAS") << qint32(0x40) << QString() << QString()
-            << jpeg << jpeg << voice << QByteArray() << quint32(0);
+        out << quint32(1) << QStringLiteral("LAS") << qint32(0x40) << QString() << QString() << jpeg
+            << jpeg << voice << QByteArray() << quint32(0);
     });
     OwnMaterialTransfer::SReport report;
     QString error;

@@ -5,11 +5,11 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QtEndian>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QSet>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace {
@@ -196,23 +196,28 @@ QByteArray PngHeader(quint32 width, quint32 height)
         }
         return ~crc;
     };
-    QByteArray chunk("IHDR");
+    auto chunk = [&](const QByteArray& type, const QByteArray& data) {
+        char length[4], crc[4];
+        qToBigEndian(quint32(data.size()), length);
+        qToBigEndian(crc32(type + data), crc);
+        return QByteArray(length, 4) + type + data + QByteArray(crc, 4);
+    };
     char numbers[8];
     qToBigEndian(width, numbers);
     qToBigEndian(height, numbers + 4);
-    chunk.append(numbers, 8).append("\x08\x02\x00\x00\x00", 5); // 8-bit RGB
-    char length[4], crc[4];
-    qToBigEndian(quint32(13), length);
-    qToBigEndian(crc32(chunk), crc);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(length, 4) + chunk + QByteArray(crc, 4);
+    const QByteArray header = QByteArray(numbers, 8) + QByteArray("\x08\x02\x00\x00\x00", 5);
+    // 8-bit RGB; an empty data chunk and the end, as a reader looks for them.
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", {}) +
+           chunk("IEND", {});
 }
 
 // A BMP header of that size, without its rows.
 QByteArray BmpHeader(qint32 width, qint32 height)
 {
-    QByteArray bmp(54, '\0');
+    QByteArray bmp(54 + 64, '\0');
     bmp[0] = 'B';
     bmp[1] = 'M';
+    qToLittleEndian(quint32(bmp.size()), bmp.data() + 2);
     qToLittleEndian(quint32(54), bmp.data() + 10);
     qToLittleEndian(quint32(40), bmp.data() + 14);
     qToLittleEndian(width, bmp.data() + 18);
@@ -233,7 +238,7 @@ TEST(OwnPictureFile, HugePicturesAndFilesAreRefusedAsTooLarge)
         const char* size;
     } cases[] = {
         {"png", PngHeader(20000, 20000), "20000 × 20000"},
-        {"bmp", BmpHeader(30000, 12000), "30000 × 12000"},
+        {"bmp", BmpHeader(12000, 9000), "12000 × 9000"},
         {"wide png", PngHeader(40000, 100), "40000 × 100"},
     };
     for (const auto& c : cases) {
@@ -272,7 +277,8 @@ TEST(OwnPictureFile, AnA4ScanAt600DpiIsRead)
     QString error;
     ASSERT_TRUE(OwnPictureFile::LoadData(png, QSize(1232, 924), &read, &error))
         << error.toStdString();
-    EXPECT_EQ(read.size(), QSize(4960, 7016));
+    // Reduced as it is read, to what covers the size asked for.
+    EXPECT_EQ(read.size(), QSize(1232, 1742));
     EXPECT_GT(read.pixelColor(100, 100).blue(), 200);
     EXPECT_LT(read.pixelColor(100, 100).red(), 50);
     EXPECT_EQ(QImageReader::allocationLimit(), 128) << "the limit is Qt's again";

@@ -4,10 +4,10 @@
 // the therapy is stored and shown on the statistics page.
 #include "MainFixture.h"
 #include "common/MessageAnswerer.h"
+#include "content/CWords.h"
 #include "exercises/CExercise.h"
 #include "graphics/CTransButton.h"
 #include "mainwindow/CKompBookmarks.h"
-#include "content/CWords.h"
 #include "mainwindow/CPatientsPage.h"
 #include "mainwindow/CSettingsPages.h"
 #include "mainwindow/CStatisticsPage.h"
@@ -193,8 +193,8 @@ TEST_F(MainTherapyTest, AnExerciseWithoutMaterialIsLeftOutOfTheTherapy)
         form->actStart->trigger();
         ASSERT_EQ(notice.shown.size(), 1);
         EXPECT_EQ(notice.shown[0].rows.mid(0, 2),
-                  QStringList({"Te ćwiczenia nie mają materiału i zostaną pominięte:",
-                               "Układanie nazwy"}));
+                  QStringList(
+                      {"Te ćwiczenia nie mają materiału i zostaną pominięte:", "Układanie nazwy"}));
     }
     EXPECT_EQ(ran, 1 << CTherapySettings::WY);
     EXPECT_EQ(settings.Selected(), chosen);
@@ -212,9 +212,8 @@ TEST_F(MainTherapyTest, AnExerciseWithoutMaterialIsLeftOutOfTheTherapy)
     form->actStart->trigger();
     ASSERT_EQ(notice.shown.size(), 1);
     EXPECT_EQ(notice.shown[0].kind, TFormMessage::KindWarning);
-    EXPECT_EQ(notice.shown[0].rows.mid(0, 2),
-              QStringList({"Wybrane ćwiczenia nie mają materiału:",
-                           "Wybieranie nazwy, Układanie nazwy"}));
+    EXPECT_EQ(notice.shown[0].rows.mid(0, 2), QStringList({"Wybrane ćwiczenia nie mają materiału:",
+                                                           "Wybieranie nazwy, Układanie nazwy"}));
     EXPECT_EQ(ran, -1);
     EXPECT_EQ(form->PageControl()->currentIndex(), 2);
 }

@@ -373,11 +373,16 @@ TEST_F(SettingsPagesTest, AnExerciseWithoutMaterialIsSaidToBeLeftOut)
         bool material;
     };
     const Case cases[] = {
-        {TS::WY, CWords::OwnCategory, false}, {TS::WY, 0x1, true},
-        {TS::PNO, CWords::OwnCategory, false}, {TS::ZO, 0x2, false},
-        {TS::ZO, 0x1, true},                  {TS::PWY, 0x2, false},
-        {TS::PWY, 0x1, true},                 {TS::DC, 0x1, false},
-        {TS::DC, 0x8, true},                  {TS::WYL, 0, true},
+        {TS::WY, CWords::OwnCategory, false},
+        {TS::WY, 0x1, true},
+        {TS::PNO, CWords::OwnCategory, false},
+        {TS::ZO, 0x2, false},
+        {TS::ZO, 0x1, true},
+        {TS::PWY, 0x2, false},
+        {TS::PWY, 0x1, true},
+        {TS::DC, 0x1, false},
+        {TS::DC, 0x8, true},
+        {TS::WYL, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.exercise << " " << c.flags);

@@ -417,6 +417,90 @@ TEST_F(MaterialWindowTest, ThePreviewsOverlapNothingAtEveryDesignSize)
     }
 }
 
+// A click in the list shows the word for reading, in a form that looks
+// disabled; the voices say whether they are recordings or the synthesizer's.
+TEST_F(MaterialWindowTest, AChosenWordIsShownWithWhatItsVoicesAre)
+{
+    COwnWord mama;
+    mama.Nazwa = "MAMA";
+    COwnMaterial::SMedia recorded;
+    recorded.Voice = MakeWave(22050, 1, 16, 4000);
+    ASSERT_TRUE(store.Save(mama, recorded));
+    COwnWord tata;
+    tata.Nazwa = "TATA";
+    tata.Opis = "Nasz tata.";
+    tata.Pacjent = 8;
+    ASSERT_TRUE(store.Save(tata, {})) << store.LastError().toStdString();
+    TFormMaterial& w = Open();
+    const struct
+    {
+        const char* name;
+        const char* patient;
+        const char* voices;
+    } cases[] = {
+        {"TATA", "Zieliński Jan",
+         "nazwa: syntezator mowy (espeak-ng); zagadka: syntezator mowy (espeak-ng)."},
+        {"MAMA", "Wszyscy pacjenci", "nazwa: nagranie."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<QListWidgetItem*> items =
+            w.lvSlowa->findItems(QString::fromUtf8(c.name), Qt::MatchStartsWith);
+        ASSERT_EQ(items.size(), 1);
+        const QRect row = w.lvSlowa->visualItemRect(items[0]);
+        QTest::mouseClick(w.lvSlowa->viewport(), Qt::LeftButton, {}, row.center());
+        EXPECT_FALSE(w.Editing());
+        EXPECT_FALSE(w.gbSlowo->isEnabled());
+        EXPECT_EQ(w.edNazwa->text(), c.name);
+        EXPECT_EQ(w.cbPacjent->currentText(), QString::fromUtf8(c.patient));
+        EXPECT_EQ(w.lbGlos->text(), QString::fromUtf8(c.voices));
+    }
+    // Disabled, the fields and captions are greyed, not the enabled look.
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::Base}) {
+        const QPalette& look = w.edNazwa->palette();
+        EXPECT_NE(look.color(QPalette::Disabled, role), look.color(QPalette::Active, role)) << role;
+    }
+    Click(w.btEdytuj);
+    w.SetVoice(MakeWave(22050, 1, 16, 3000, 4));
+    EXPECT_EQ(w.lbGlos->text(), "nazwa: nowe nagranie.");
+    KeyIn(w.edZagadka, "Moja mama.");
+    EXPECT_EQ(w.lbGlos->text(),
+              "nazwa: nowe nagranie; zagadka: powie ją syntezator mowy (espeak-ng).");
+}
+
+// A reason under the name moves nothing: the picture's hint stays under the
+// frame, clear of its border, and each preview has its caption.
+TEST_F(MaterialWindowTest, ANameReasonLeavesTheHintClearOfTheFrame)
+{
+    for (const QSize design : {QSize(1280, 960), QSize(1024, 768), QSize(800, 600)}) {
+        SCOPED_TRACE(design.width());
+        SetDisplayModeFor(design.width(), design.height());
+        TFormMaterial& w = Open();
+        Click(w.btDodaj);
+        Type("kotkotkotkotkotkot");
+        Type("kot");
+        ASSERT_FALSE(w.lbNazwaUwaga->text().isEmpty());
+        QApplication::processEvents();
+        QLabel* hint = nullptr;
+        QStringList captions;
+        for (QLabel* label : w.gbSlowo->findChildren<QLabel*>()) {
+            if (label->text() == "Przesuń obrazek myszą, kółkiem powiększ.")
+                hint = label;
+            if (label->text().startsWith("Ekran "))
+                captions << label->text();
+        }
+        ASSERT_NE(hint, nullptr);
+        const auto in = [&](QWidget* widget) {
+            return QRect(widget->mapTo(w.gbSlowo, QPoint(0, 0)), widget->size());
+        };
+        EXPECT_GT(in(hint).top(), in(w.pbKadr).bottom());
+        EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));
+        EXPECT_EQ(captions, QStringList({"Ekran 1280×960 i 800×600:", "Ekran 1024×768:"}));
+        EXPECT_LT(in(captions.isEmpty() ? hint : w.lbPodgladDuzy).top(), in(w.lbPodgladMaly).top());
+    }
+    SetDisplayModeFor(1280, 960);
+}
+
 // In grey the list's pictures are the program's grey, chosen or not, as
 // every other picture; never tinted by the desktop's selection colour.
 TEST_F(MaterialWindowTest, TheListsPictureIsGreyInGreyWhenChosen)
