@@ -27,6 +27,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPicture>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -557,8 +559,15 @@ void TFormMaterial::ShowPreviews()
         }
         QImage image = pbKadr->Frame().Render(p.size).convertToFormat(QImage::Format_BGR888);
         MonoBitmap(&image);
-        p.label->setPixmap(QPixmap::fromImage(
-            image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+        // As a drawing, which a label shows as it is: a pixmap it would grey
+        // while the form is disabled, and the word shown for reading would
+        // seem to have no picture.
+        QPicture drawing;
+        QPainter painter(&drawing);
+        painter.drawImage(0, 0,
+                          image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        painter.end();
+        p.label->setPicture(drawing);
     }
 }
 

@@ -97,9 +97,10 @@ TEST_F(ExerciseWYTest, TooFewWordsInTheCategoriesTakeTheOtherChoicesFromAllWords
         ASSERT_TRUE(own.Save(burek, media)) << own.LastError().toStdString();
     }
     MakeWindow();
+    ASSERT_EQ(therapy->Words().OwnWords().Count(), 1);
     for (const int choices : {2, 3, 4}) {
         SCOPED_TRACE(choices);
-        Choose({CExercise::WY}, 2, choices);
+        Choose({CExercise::WY}, 1, choices);
         patient.Settings().Get_ExeSet(CExercise::WY).Flags =
             CWords::OwnCategory | (patient.Settings().Get_ExeSet(CExercise::WY).Flags & 0x3000);
         Wy().Prepare(patient.Settings());

@@ -31,6 +31,13 @@
 
 namespace {
 
+// The rows of a message that hold text (the window centres fewer rows).
+QStringList Filled(QStringList rows)
+{
+    rows.removeAll(QString());
+    return rows;
+}
+
 class MainTherapyTest : public ::testing::Test
 {
 protected:
@@ -192,7 +199,7 @@ TEST_F(MainTherapyTest, AnExerciseWithoutMaterialIsLeftOutOfTheTherapy)
         MessageAnswerer notice;
         form->actStart->trigger();
         ASSERT_EQ(notice.shown.size(), 1);
-        EXPECT_EQ(notice.shown[0].rows.mid(0, 2),
+        EXPECT_EQ(Filled(notice.shown[0].rows),
                   QStringList(
                       {"Te ćwiczenia nie mają materiału i zostaną pominięte:", "Układanie nazwy"}));
     }
@@ -212,8 +219,10 @@ TEST_F(MainTherapyTest, AnExerciseWithoutMaterialIsLeftOutOfTheTherapy)
     form->actStart->trigger();
     ASSERT_EQ(notice.shown.size(), 1);
     EXPECT_EQ(notice.shown[0].kind, TFormMessage::KindWarning);
-    EXPECT_EQ(notice.shown[0].rows.mid(0, 2), QStringList({"Wybrane ćwiczenia nie mają materiału:",
-                                                           "Wybieranie nazwy, Układanie nazwy"}));
+    EXPECT_EQ(
+        Filled(notice.shown[0].rows),
+        QStringList({"Wybrane ćwiczenia nie mają materiału:", "Wybieranie nazwy, Układanie nazwy",
+                     "Wybierz inne kategorie albo dodaj własne słowa."}));
     EXPECT_EQ(ran, -1);
     EXPECT_EQ(form->PageControl()->currentIndex(), 2);
 }

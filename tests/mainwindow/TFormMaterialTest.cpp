@@ -35,6 +35,13 @@
 
 namespace {
 
+// The rows of a message that hold text (the window centres fewer rows).
+QStringList Filled(QStringList rows)
+{
+    rows.removeAll(QString());
+    return rows;
+}
+
 using A = MessageAnswerer;
 
 class MaterialWindowTest : public ::testing::Test
@@ -148,8 +155,9 @@ TEST_F(MaterialWindowTest, AddsAWordWithPictureVoiceRiddleAndPatient)
     const QImage large = w.pbKadr->Frame().Render(PhotoSize1280);
     EXPECT_GT(large.pixelColor(100, 231).blue(), 200);
     EXPECT_GT(large.pixelColor(516, 231).red(), 200);
-    ASSERT_NE(w.lbPodgladDuzy->pixmap().isNull(), true);
-    EXPECT_GT(w.lbPodgladDuzy->pixmap().width(), w.lbPodgladMaly->pixmap().width());
+    ASSERT_FALSE(w.lbPodgladDuzy->picture().isNull());
+    EXPECT_GT(w.lbPodgladDuzy->picture().boundingRect().width(),
+              w.lbPodgladMaly->picture().boundingRect().width());
     const QByteArray voice = MakeWave(22050, 1, 16, 8000);
     w.SetVoice(voice);
     EXPECT_TRUE(w.lbGlos->text().contains("nowe nagranie"));
@@ -358,7 +366,7 @@ TEST_F(MaterialWindowTest, AWordOfAMissingPatientIsNeverWidened)
     ASSERT_TRUE(w.ExportTo(dir.file("materialy.lqw")));
     ASSERT_EQ(answerer.shown.size(), 1);
     EXPECT_EQ(answerer.shown[0].kind, TFormMessage::KindWarning);
-    EXPECT_EQ(answerer.shown[0].rows.mid(0, 2),
+    EXPECT_EQ(Filled(answerer.shown[0].rows),
               QStringList({"Zapisano 1 własnych słów do pliku.",
                            "Pominięto słowa usuniętego pacjenta: TATA."}));
 }
@@ -430,7 +438,11 @@ TEST_F(MaterialWindowTest, AChosenWordIsShownWithWhatItsVoicesAre)
     tata.Nazwa = "TATA";
     tata.Opis = "Nasz tata.";
     tata.Pacjent = 8;
-    ASSERT_TRUE(store.Save(tata, {})) << store.LastError().toStdString();
+    COwnMaterial::SMedia picture; // the voices left to the synthesizer
+    picture.Large = QImage(PhotoSize1280, QImage::Format_RGB888);
+    picture.Large.fill(QColor(40, 80, 220));
+    picture.Small = picture.Large.scaled(PhotoSize1024);
+    ASSERT_TRUE(store.Save(tata, picture)) << store.LastError().toStdString();
     TFormMaterial& w = Open();
     const struct
     {
@@ -455,6 +467,14 @@ TEST_F(MaterialWindowTest, AChosenWordIsShownWithWhatItsVoicesAre)
         EXPECT_EQ(w.cbPacjent->currentText(), QString::fromUtf8(c.patient));
         EXPECT_EQ(w.lbGlos->text(), QString::fromUtf8(c.voices));
     }
+    // The picture of the word shown keeps its colours in the disabled form.
+    const QList<QListWidgetItem*> tataRow = w.lvSlowa->findItems("TATA", Qt::MatchStartsWith);
+    QTest::mouseClick(w.lvSlowa->viewport(), Qt::LeftButton, {},
+                      w.lvSlowa->visualItemRect(tataRow[0]).center());
+    const QImage preview = w.lbPodgladDuzy->grab().toImage();
+    const QColor middle = preview.pixelColor(preview.width() / 2, preview.height() / 2);
+    EXPECT_GT(middle.blue(), 180);
+    EXPECT_LT(middle.red(), 90);
     // Disabled, the fields and captions are greyed, not the enabled look.
     for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::Base}) {
         const QPalette& look = w.edNazwa->palette();
@@ -555,16 +575,25 @@ TEST_F(MaterialWindowTest, Screenshots)
     for (const int mode : {CM_COLOR, CM_MONO}) {
         ColorMode = mode;
         TFormMaterial& w = Open();
+        const auto save = [&](const char* what) {
+            const QImage shot = w.grab().toImage();
+            EXPECT_EQ(shot.size(), w.size());
+            if (!shots.isEmpty())
+                shot.save(QStringLiteral("%1/material-window-%2-%3.png")
+                              .arg(shots, what, mode == CM_COLOR ? "colour" : "grey"));
+        };
+        // A word chosen in the list, shown for reading.
+        const QRect row = w.lvSlowa->visualItemRect(w.lvSlowa->item(2));
+        QTest::mouseClick(w.lvSlowa->viewport(), Qt::LeftButton, {}, row.center());
+        save("chosen");
         Click(w.btDodaj);
         QTest::keyClicks(w.edNazwa, "burek");
         Click(w.cbKat[1]);
         ASSERT_TRUE(w.LoadPictureFile(Photograph()));
         w.pbKadr->ZoomBy(1.25);
-        const QImage shot = w.grab().toImage();
-        EXPECT_EQ(shot.size(), w.size());
-        if (!shots.isEmpty())
-            shot.save(QStringLiteral("%1/material-window-%2.png")
-                          .arg(shots, mode == CM_COLOR ? "colour" : "grey"));
+        save("new");
+        Type("kot");
+        save("name-reason");
     }
 }
 
