@@ -398,6 +398,9 @@ TEST_F(SettingsPagesTest, AnExerciseWithoutMaterialIsSaidToBeLeftOut)
     pages->ShowSettings();
     auto& wy = Show(TS::WY);
     ASSERT_TRUE(wy.lbBrakMaterialu->isVisible());
+    // For the eye (LOQUENA_SHOTS=folder).
+    if (const QString shots = qEnvironmentVariable("LOQUENA_SHOTS"); !shots.isEmpty())
+        wy.tsh->grab().save(shots + "/settings-wy-no-material.png");
     Click(wy.cbWszystkie);
     EXPECT_FALSE(wy.lbBrakMaterialu->isVisible());
 

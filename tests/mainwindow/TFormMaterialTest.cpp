@@ -480,7 +480,11 @@ TEST_F(MaterialWindowTest, AChosenWordIsShownWithWhatItsVoicesAre)
         const QPalette& look = w.edNazwa->palette();
         EXPECT_NE(look.color(QPalette::Disabled, role), look.color(QPalette::Active, role)) << role;
     }
+    const QList<QListWidgetItem*> mamaRow = w.lvSlowa->findItems("MAMA", Qt::MatchStartsWith);
+    QTest::mouseClick(w.lvSlowa->viewport(), Qt::LeftButton, {},
+                      w.lvSlowa->visualItemRect(mamaRow[0]).center());
     Click(w.btEdytuj);
+    ASSERT_EQ(w.EditedId(), mama.Id);
     w.SetVoice(MakeWave(22050, 1, 16, 3000, 4));
     EXPECT_EQ(w.lbGlos->text(), "nazwa: nowe nagranie.");
     KeyIn(w.edZagadka, "Moja mama.");
