@@ -132,6 +132,27 @@ protected:
         return path;
     }
 
+    // Stores an own word: with a recorded voice, or with `colour`'s picture
+    // and the synthesizer's voices.
+    COwnWord Stored(const char* name, int patient = COwnWord::Everyone, const char* riddle = "",
+                    QColor colour = QColor())
+    {
+        COwnWord word;
+        word.Nazwa = QString::fromUtf8(name);
+        word.Pacjent = patient;
+        word.Opis = QString::fromUtf8(riddle);
+        COwnMaterial::SMedia media;
+        if (colour.isValid()) {
+            media.Large = QImage(PhotoSize1280, QImage::Format_RGB888);
+            media.Large.fill(colour);
+            media.Small = media.Large.scaled(PhotoSize1024);
+        } else {
+            media.Voice = MakeWave(22050, 1, 16, 4000);
+        }
+        EXPECT_TRUE(store.Save(word, media)) << store.LastError().toStdString();
+        return word;
+    }
+
     TempDir dir;
     TempDir ownDir;
     CWords words;
@@ -337,15 +358,8 @@ TEST_F(MaterialWindowTest, UnreadablePictureIsReportedAndChangesNothing)
 // leaves it out rather than write it as everyone's.
 TEST_F(MaterialWindowTest, AWordOfAMissingPatientIsNeverWidened)
 {
-    COwnMaterial::SMedia media;
-    media.Voice = MakeWave(22050, 1, 16, 4000);
-    COwnWord orphan;
-    orphan.Nazwa = "TATA";
-    orphan.Pacjent = 5;
-    COwnWord mama;
-    mama.Nazwa = "MAMA";
-    ASSERT_TRUE(store.Save(orphan, media));
-    ASSERT_TRUE(store.Save(mama, media));
+    const COwnWord orphan = Stored("TATA", 5);
+    const COwnWord mama = Stored("MAMA");
     TFormMaterial& w = Open();
     ASSERT_EQ(w.lvSlowa->count(), 2);
     EXPECT_EQ(w.lvSlowa->findItems("TATA\nPacjent usunięty", Qt::MatchExactly).size(), 1);
@@ -429,20 +443,9 @@ TEST_F(MaterialWindowTest, ThePreviewsOverlapNothingAtEveryDesignSize)
 // disabled; the voices say whether they are recordings or the synthesizer's.
 TEST_F(MaterialWindowTest, AChosenWordIsShownWithWhatItsVoicesAre)
 {
-    COwnWord mama;
-    mama.Nazwa = "MAMA";
-    COwnMaterial::SMedia recorded;
-    recorded.Voice = MakeWave(22050, 1, 16, 4000);
-    ASSERT_TRUE(store.Save(mama, recorded));
-    COwnWord tata;
-    tata.Nazwa = "TATA";
-    tata.Opis = "Nasz tata.";
-    tata.Pacjent = 8;
-    COwnMaterial::SMedia picture; // the voices left to the synthesizer
-    picture.Large = QImage(PhotoSize1280, QImage::Format_RGB888);
-    picture.Large.fill(QColor(40, 80, 220));
-    picture.Small = picture.Large.scaled(PhotoSize1024);
-    ASSERT_TRUE(store.Save(tata, picture)) << store.LastError().toStdString();
+    const COwnWord mama = Stored("MAMA");
+    Stored("TATA", 8, "Nasz tata.", QColor(40, 80, 220));
+    ASSERT_FALSE(HasFailure());
     TFormMaterial& w = Open();
     const struct
     {
