@@ -505,6 +505,7 @@ void TFormMaterial::StopEditing()
 void TFormMaterial::CancelWord()
 {
     StopEditing();
+    ShowSelected(); // the word chosen in the list, as it is stored
 }
 
 QString TFormMaterial::NameProblem() const
