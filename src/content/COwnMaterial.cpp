@@ -186,7 +186,8 @@ QStringList COwnMaterial::WriteMedia(COwnWord& word, const SMedia& media)
     auto sound = [&](QString& field, QByteArray wave, const QString& text) {
         if (wave.isEmpty() && !field.isEmpty())
             return;
-        if (wave.isEmpty()) {
+        const bool spoken = wave.isEmpty();
+        if (spoken) {
             QString error;
             wave = OwnSpeech::Speak(text, &error);
             if (wave.isEmpty()) {
@@ -198,7 +199,7 @@ QStringList COwnMaterial::WriteMedia(COwnWord& word, const SMedia& media)
             RemoveFiles(written);
             throw SChangeError{QStringLiteral("Nagranie nie jest dźwiękiem w formacie WAVE.")};
         }
-        const QString stem = NewStem();
+        const QString stem = (spoken ? QStringLiteral("s") : QString()) + NewStem();
         write(stem + ".wv", ScrambleWv(wave));
         field = stem;
     };
@@ -256,7 +257,9 @@ bool COwnMaterial::Save(COwnWord& word, const SMedia& media)
     if (!m_open)
         return Fail(QStringLiteral("Baza własnych materiałów jest niedostępna."));
     word.Nazwa = OwnWordName::Normalize(word.Nazwa);
-    const QString problem = OwnWordName::Problem(word.Nazwa);
+    QString problem = OwnWordName::Problem(word.Nazwa);
+    if (problem.isEmpty())
+        problem = COwnWord::RiddleProblem(word.Opis);
     if (!problem.isEmpty())
         return Fail(problem);
     const COwnWord* same = FindName(word.Nazwa);
@@ -314,6 +317,56 @@ bool COwnMaterial::Remove(int id)
     }
     RemoveFiles(FileNames(*word));
     m_words.erase(m_words.begin() + (word - m_words.data()));
+    return true;
+}
+
+bool COwnMaterial::IsSynthetic(const QString& stem)
+{
+    return stem.startsWith(QLatin1Char('s'));
+}
+
+QStringList COwnMaterial::PatientWords(int patient) const
+{
+    QStringList names;
+    if (patient != COwnWord::Everyone)
+        for (const COwnWord& word : m_words)
+            if (word.Pacjent == patient)
+                names << word.Nazwa;
+    return names;
+}
+
+bool COwnMaterial::ReleasePatient(int patient, bool toEveryone)
+{
+    m_lastError.clear();
+    if (!m_open)
+        return Fail(QStringLiteral("Baza własnych materiałów jest niedostępna."));
+    if (patient == COwnWord::Everyone)
+        return true;
+    try {
+        CDbConnection connection;
+        connection.Connect(m_databasePath);
+        if (toEveryone)
+            connection.Execute(QStringLiteral("UPDATE Wlasne SET Pacjent = ? WHERE Pacjent = ?"),
+                               {COwnWord::Everyone, patient});
+        else
+            connection.Execute(QStringLiteral("DELETE FROM Wlasne WHERE Pacjent = ?"), {patient});
+        connection.Disconnect();
+    } catch (const CError& error) {
+        return Fail(
+            QStringLiteral("Nie można zmienić własnych słów pacjenta: %1").arg(error.Message()));
+    }
+    QStringList files;
+    std::erase_if(m_words, [&](COwnWord& word) {
+        if (word.Pacjent != patient)
+            return false;
+        if (toEveryone) {
+            word.Pacjent = COwnWord::Everyone;
+            return false;
+        }
+        files << FileNames(word);
+        return true;
+    });
+    RemoveFiles(files);
     return true;
 }
 

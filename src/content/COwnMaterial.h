@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // The therapist's own material: a database of its own ("wlasne.qp") and a
@@ -55,11 +56,22 @@ public:
     // Removes the word and its files.
     bool Remove(int id);
 
+    // The names of the words that belong to `patient` alone.
+    QStringList PatientWords(int patient) const;
+    // A patient is being deleted: their words go with them (their files
+    // too), or with `toEveryone` become every patient's. One transaction;
+    // false with LastError when nothing was changed.
+    bool ReleasePatient(int patient, bool toEveryone);
+
     // Paths of the media files; empty when the word has none. Sounds are
     // given without ".wv", as the sound player takes them.
     QString PicturePath(const COwnWord& word, bool large) const;
     QString VoicePath(const COwnWord& word) const;
     QString RiddleVoicePath(const COwnWord& word) const;
+    // Whether a stored voice (Glos or GlosOpisu) is the synthesizer's: those
+    // are stored under names beginning with "s", recordings under hex digits
+    // only. (Voices stored before the distinction count as recorded.)
+    static bool IsSynthetic(const QString& stem);
     // The word's picture decoded; false when it has none or it cannot be read.
     bool LoadPicture(int id, bool large, QImage* out) const;
     // The small picture decoded at a reduced size no smaller than `atLeast`

@@ -4,6 +4,7 @@
 #include "content/ContentSound.h"
 
 #include <QFile>
+#include <algorithm>
 
 QString COwnVoiceItems::KindName(int kind)
 {
@@ -82,4 +83,10 @@ std::vector<const COwnVoiceItems::SItem*> COwnVoiceItems::Find(int kind,
             found.push_back(&item);
     }
     return found;
+}
+
+bool COwnVoiceItems::Has(const QString& soundPath) const
+{
+    return std::any_of(m_items.begin(), m_items.end(),
+                       [&](const SItem& item) { return item.SoundPath == soundPath; });
 }

@@ -36,6 +36,8 @@ public:
     const std::vector<SItem>& Items() const { return m_items; }
     // The items of `kind` whose text holds `filter` (any case; empty: all).
     std::vector<const SItem*> Find(int kind, const QString& filter) const;
+    // Whether a sound path is one of the items'.
+    bool Has(const QString& soundPath) const;
 
     // The phrases: "sp/g1 | Brawo!" lines of the phrase list; the tones (no
     // speech) are left out.

@@ -8,6 +8,18 @@ class COwnWord
 {
 public:
     static constexpr int Everyone = -1; // Pacjent of a word for every patient
+    // The longest riddle: the riddle task's label holds it in the smallest
+    // letters it shrinks to (the longest shipped riddle has 101).
+    static constexpr int MaxRiddleLength = 110;
+    // Why a riddle cannot be stored; empty when it can.
+    static QString RiddleProblem(const QString& riddle)
+    {
+        return riddle.size() > MaxRiddleLength
+                   ? QStringLiteral("Zagadka może mieć najwyżej %1 znaków (ma %2).")
+                         .arg(MaxRiddleLength)
+                         .arg(riddle.size())
+                   : QString();
+    }
 
     int Id = 0;             // 0 until stored
     QString Nazwa;          // capitals of the alphabet, as the patient types it

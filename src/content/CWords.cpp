@@ -7,6 +7,7 @@
 #include "platform/CDbTable.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 
 namespace {
 
@@ -254,8 +255,10 @@ void CWords::LoadActions()
 void CWords::SetOwnWords(const COwnMaterial& own)
 {
     m_ownWords.Clear();
+    m_ownNames.clear();
     m_ownWords.Reserve(int(own.Words().size()));
     for (const COwnWord& source : own.Words()) {
+        m_ownNames.insert(source.Nazwa, source.Pacjent);
         CRecWord word;
         word.Nazwa = source.Nazwa;
         word.Slowo = source.Nazwa.toLower();
@@ -267,6 +270,18 @@ void CWords::SetOwnWords(const COwnMaterial& own)
         word.DescriptionPath = own.RiddleVoicePath(source);
         m_ownWords.Add(std::move(word));
     }
+}
+
+bool CWords::Shadowed(const CRecWord& word, int patient) const
+{
+    // An own word of a shipped word's name stands in for it: the two would
+    // be two equal captions in one task.
+    if (word.Grupy & OwnCategory)
+        return false;
+    const auto found = m_ownNames.equal_range(word.Nazwa);
+    return std::any_of(found.first, found.second, [patient](int owner) {
+        return owner == COwnWord::Everyone || owner == patient;
+    });
 }
 
 void CWords::SetPatient(int patient)
@@ -286,7 +301,10 @@ void CWords::SelectWords(int groups, WordPool& pool)
     const int patient = m_patient;
     Select(
         {&m_words, &m_ownWords}, groups,
-        [patient](const CRecWord& w) { return ForPatient(w, patient); }, pool);
+        [this, patient](const CRecWord& w) {
+            return ForPatient(w, patient) && !Shadowed(w, patient);
+        },
+        pool);
 }
 
 void CWords::SelectDescribedWords(int groups, WordPool& pool)
@@ -294,7 +312,10 @@ void CWords::SelectDescribedWords(int groups, WordPool& pool)
     const int patient = m_patient;
     Select(
         {&m_words, &m_ownWords}, groups,
-        [patient](const CRecWord& w) { return !w.Opis.isEmpty() && ForPatient(w, patient); }, pool);
+        [this, patient](const CRecWord& w) {
+            return !w.Opis.isEmpty() && ForPatient(w, patient) && !Shadowed(w, patient);
+        },
+        pool);
 }
 
 void CWords::SelectProverbs(int groups, ProverbPool& pool)
@@ -319,14 +340,15 @@ int CWords::CountDescribedWords(int groups) const
 
 int CWords::CountWordsFor(int groups, int patient) const
 {
-    return Count({&m_words, &m_ownWords}, groups,
-                 [patient](const CRecWord& w) { return ForPatient(w, patient); });
+    return Count({&m_words, &m_ownWords}, groups, [this, patient](const CRecWord& w) {
+        return ForPatient(w, patient) && !Shadowed(w, patient);
+    });
 }
 
 int CWords::CountDescribedWordsFor(int groups, int patient) const
 {
-    return Count({&m_words, &m_ownWords}, groups, [patient](const CRecWord& w) {
-        return !w.Opis.isEmpty() && ForPatient(w, patient);
+    return Count({&m_words, &m_ownWords}, groups, [this, patient](const CRecWord& w) {
+        return !w.Opis.isEmpty() && ForPatient(w, patient) && !Shadowed(w, patient);
     });
 }
 

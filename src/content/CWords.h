@@ -4,6 +4,7 @@
 #include "content/CRecWord.h"
 #include "graphics/MyArray.h"
 
+#include <QMultiHash>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -115,6 +116,8 @@ private:
     void LoadProverbs();
     void LoadActions();
     static bool ForPatient(const CRecWord& word, int patient);
+    // A shipped word that an own word of its name (for `patient`) replaces.
+    bool Shadowed(const CRecWord& word, int patient) const;
 
     std::unique_ptr<CDbConnection> m_connection;
     std::unique_ptr<CDbTable> m_table;
@@ -122,6 +125,7 @@ private:
     MyArray<CRecProverb> m_proverbs;
     MyArray<CRecAction> m_actions;
     MyArray<CRecWord> m_ownWords;
+    QMultiHash<QString, int> m_ownNames; // own words' names, with whom each is for
     int m_patient = -1;
     RandomSource m_random;
     QString m_lastError;

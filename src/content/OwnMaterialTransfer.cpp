@@ -2,6 +2,7 @@
 
 #include "app/JpegDecoder.h"
 #include "content/COwnMaterial.h"
+#include "content/COwnVoiceItems.h"
 #include "content/CWords.h"
 #include "content/ContentScramble.h"
 #include "content/OwnFiles.h"
@@ -20,6 +21,7 @@ const QByteArray kMagic = QByteArrayLiteral("LOQUENA-WLASNE");
 constexpr int kHashSize = 32;
 constexpr quint32 kMaxWords = 100000;
 constexpr quint32 kMaxVoices = 100000;
+constexpr qint64 kMegabyte = 1024 * 1024;
 
 const QString kDamaged =
     QStringLiteral("Plik jest uszkodzony albo nie jest plikiem własnych materiałów.");
@@ -69,11 +71,12 @@ bool IsShipped(const CWords* shipped, const QString& name)
     return false;
 }
 
-// Decodes a stored picture and brings it to the archive size.
+// Decodes a stored picture and brings it to the archive size: a bigger one
+// (not written by this program) is decoded reduced, never whole.
 QImage Picture(const QByteArray& jpeg, QSize size)
 {
     QImage image;
-    if (!JpegDecoder::Decode(jpeg, &image))
+    if (!JpegDecoder::DecodeScaled(jpeg, size, &image))
         return {};
     return image.size() == size
                ? image
@@ -99,13 +102,22 @@ QString Check(const SEntry& e, const CWords* shipped,
         return QStringLiteral("takie słowo jest już w materiale programu");
     word.Grupy = e.Grupy & CWords::AllWordCategories;
     word.Opis = e.Opis;
+    const QString riddle = COwnWord::RiddleProblem(word.Opis);
+    if (!riddle.isEmpty())
+        return riddle;
     if (!e.Patient.isEmpty()) {
-        word.Pacjent = -2;
+        int found = 0;
         for (const auto& p : patients)
-            if (p.Name == e.Patient)
+            if (p.Name == e.Patient) {
                 word.Pacjent = p.Id;
-        if (word.Pacjent == -2)
+                ++found;
+            }
+        if (found == 0)
             return QStringLiteral("nie ma tu pacjenta \"%1\"").arg(e.Patient);
+        // Namesakes: the word is nobody's to guess.
+        if (found > 1)
+            return QStringLiteral("jest tu kilku pacjentów \"%1\"; nie wiadomo, do którego należy")
+                .arg(e.Patient);
     }
     if (!e.Large.isEmpty() || !e.Small.isEmpty()) {
         media.Large = Picture(e.Large, PhotoSize1280);
@@ -128,10 +140,13 @@ struct SVoice
 };
 
 // Stores a recording unless the program folder has its own for that sound.
-void ImportVoice(const QString& voicesFolder, const SVoice& v, OwnMaterialTransfer::SReport* report)
+// Only the sounds the own-voice windows list are taken: a recording of any
+// other path would lie where no window shows it or can remove it.
+void ImportVoice(const QString& voicesFolder, const COwnVoiceItems& known, const SVoice& v,
+                 OwnMaterialTransfer::SReport* report)
 {
     const QString file = OwnVoiceFileIn(voicesFolder, v.SoundPath);
-    if (file.isEmpty())
+    if (file.isEmpty() || !known.Has(v.SoundPath))
         report->VoicesRefused << QStringLiteral("%1: to nie jest dźwięk programu").arg(v.SoundPath);
     else if (QFile::exists(file))
         report->VoicesPresent << v.SoundPath;
@@ -146,13 +161,23 @@ void ImportVoice(const QString& voicesFolder, const SVoice& v, OwnMaterialTransf
 } // namespace
 
 QByteArray OwnMaterialTransfer::ExportData(const COwnMaterial& store,
-                                           const QList<SPatient>& patients)
+                                           const QList<SPatient>& patients, QStringList* leftOut)
 {
+    std::vector<const COwnWord*> words;
+    for (const COwnWord& word : store.Words()) {
+        if (word.Pacjent != COwnWord::Everyone && PatientName(patients, word.Pacjent).isEmpty()) {
+            if (leftOut)
+                *leftOut << word.Nazwa;
+            continue;
+        }
+        words.push_back(&word);
+    }
     QByteArray payload;
     QDataStream out(&payload, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
-    out << quint32(store.Words().size());
-    for (const COwnWord& word : store.Words()) {
+    out << quint32(words.size());
+    for (const COwnWord* own : words) {
+        const COwnWord& word = *own;
         SEntry e;
         e.Nazwa = word.Nazwa;
         e.Grupy = word.Grupy;
@@ -183,10 +208,10 @@ QByteArray OwnMaterialTransfer::ExportData(const COwnMaterial& store,
 }
 
 bool OwnMaterialTransfer::Export(const COwnMaterial& store, const QList<SPatient>& patients,
-                                 const QString& path, QString* error)
+                                 const QString& path, QString* error, QStringList* leftOut)
 {
     QString why;
-    if (!OwnFiles::WriteWhole(path, ExportData(store, patients), &why)) {
+    if (!OwnFiles::WriteWhole(path, ExportData(store, patients, leftOut), &why)) {
         *error = QStringLiteral("Nie można zapisać pliku \"%1\": %2").arg(path, why);
         return false;
     }
@@ -204,7 +229,8 @@ bool OwnMaterialTransfer::ImportData(COwnMaterial& store, const CWords* shipped,
         *error = kDamaged;
         return false;
     }
-    QDataStream in(data.left(data.size() - kHashSize));
+    const QByteArray payload = QByteArray::fromRawData(data.constData(), data.size() - kHashSize);
+    QDataStream in(payload);
     in.setVersion(QDataStream::Qt_6_0);
     QByteArray magic;
     quint32 version = 0, count = 0;
@@ -255,8 +281,11 @@ bool OwnMaterialTransfer::ImportData(COwnMaterial& store, const CWords* shipped,
         else
             report->Refused << QStringLiteral("%1: %2").arg(name.isEmpty() ? e.Nazwa : name, why);
     }
+    COwnVoiceItems known;
+    if (shipped)
+        known.Load(*shipped);
     for (const SVoice& v : voices)
-        ImportVoice(store.VoicesFolderPath(), v, report);
+        ImportVoice(store.VoicesFolderPath(), known, v, report);
     return true;
 }
 
@@ -268,6 +297,15 @@ bool OwnMaterialTransfer::Import(COwnMaterial& store, const CWords* shipped,
     if (!file.open(QIODevice::ReadOnly)) {
         *error =
             QStringLiteral("Nie można otworzyć pliku \"%1\": %2").arg(path, file.errorString());
+        return false;
+    }
+    // Measured before it is read: the whole file is held while it is checked.
+    if (file.size() > MaxFileBytes) {
+        *error = QStringLiteral("Plik \"%1\" jest za duży na plik własnych materiałów "
+                                "(%2 MB, najwyżej %3 MB).")
+                     .arg(path)
+                     .arg((file.size() + kMegabyte - 1) / kMegabyte)
+                     .arg(MaxFileBytes / kMegabyte);
         return false;
     }
     return ImportData(store, shipped, patients, file.readAll(), report, error);

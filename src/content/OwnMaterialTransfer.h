@@ -17,6 +17,8 @@ namespace OwnMaterialTransfer {
 // 1: the words; 2: the recordings after them. Older files are read as they
 // are; a newer one is refused.
 constexpr int FormatVersion = 2;
+// Larger files are refused before they are read.
+constexpr qint64 MaxFileBytes = 1024LL * 1024 * 1024;
 
 struct SPatient
 {
@@ -36,13 +38,19 @@ struct SReport
     QStringList VoicesRefused; // "path: why"
 };
 
-QByteArray ExportData(const COwnMaterial& store, const QList<SPatient>& patients);
+// A personal word whose patient is not among `patients` is left out (its
+// name goes to *leftOut): written without a name it would be read back as
+// everyone's.
+QByteArray ExportData(const COwnMaterial& store, const QList<SPatient>& patients,
+                      QStringList* leftOut = nullptr);
 // Written through a temporary file; false with *error.
 bool Export(const COwnMaterial& store, const QList<SPatient>& patients, const QString& path,
-            QString* error);
+            QString* error, QStringList* leftOut = nullptr);
 
 // Stores the words and recordings of the file that are not there yet. `shipped` (may be
-// null): the content database, whose names an own word may not take. False
+// null): the content database, whose names an own word may not take and
+// whose sounds (with the program's phrases) are the only ones a recording
+// may stand in for. False
 // with *error when the file as a whole is refused (damaged, of a newer
 // version, not such a file); nothing is stored then.
 bool ImportData(COwnMaterial& store, const CWords* shipped, const QList<SPatient>& patients,

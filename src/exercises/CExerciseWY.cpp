@@ -118,6 +118,16 @@ void CExerciseWY::Prepare(const CTherapySettings& settings)
         words->DrawWords(drawn, TaskCount, MarkTask, MarkTask, pool);
         CWords::ClearWordMarks(pool, MarkOwn);
     }
+    // Chosen categories with fewer words than choices (own words alone, one
+    // of them) take the wrong names from the whole material: a single
+    // choice would be no task.
+    WordPool whole;
+    const WordPool* wrong = &pool;
+    if (words && pool.Count() < ChoiceCount) {
+        words->SelectWords(CWords::AllWordCategories | CWords::OwnCategory, whole);
+        CWords::ClearWordMarks(whole, MarkOwn);
+        wrong = &whole;
+    }
     for (int t = 0; t < TaskCount; ++t) {
         SWYTask& task = Tasks[t];
         task.Word = t < drawn.Count() ? drawn[t] : nullptr;
@@ -125,7 +135,7 @@ void CExerciseWY::Prepare(const CTherapySettings& settings)
         if (task.Word && words) {
             task.Word->Mark(MarkOwn);
             words->DrawWords(distractors, ChoiceCount - 1, MarkDistractor, MarkOwn | MarkDistractor,
-                             pool);
+                             *wrong);
             task.Word->Unmark(MarkOwn);
         }
         // A pool too small for all the distractors offers only what was drawn.

@@ -2,6 +2,7 @@
 #include "mainwindow/CSkinTextButton.h"
 
 #include "app/Universalfn.h"
+#include "content/COwnMaterial.h"
 #include "mainwindow/TFormMessage.h"
 #include "patients/CPatient.h"
 #include "patients/CPatientListItem.h"
@@ -250,6 +251,18 @@ bool CPatientsPage::Ask(const QString& r1, const QString& r2, const QString& r3,
     return m_message && m_message->Ask(r1, r2, r3, r4);
 }
 
+bool CPatientsPage::GivePersonalWordsToEveryone(const QStringList& names)
+{
+    // A few names tell the therapist which words these are.
+    constexpr int Shown = 5;
+    QString list = names.mid(0, Shown).join(QStringLiteral(", "));
+    if (names.size() > Shown)
+        list += QStringLiteral("… (razem %1)").arg(names.size());
+    return Ask(QStringLiteral("Pacjent ma własne słowa tylko dla siebie:"), list,
+               QStringLiteral("Czy oddać je wszystkim pacjentom?"),
+               QStringLiteral("(„Nie”: zostaną usunięte razem z pacjentem)"));
+}
+
 QTreeWidgetItem* CPatientsPage::ActiveItem() const
 {
     if (!m_patient)
@@ -385,12 +398,23 @@ void CPatientsPage::DeletePatient()
                  QStringLiteral("Czy chcesz kontynuować usuwanie?")))
             return;
     }
+    const int deleted = m_patient->ActiveId();
+    const QStringList personal =
+        m_own && m_own->IsOpen() ? m_own->PatientWords(deleted) : QStringList();
+    const bool toEveryone = !personal.isEmpty() && GivePersonalWordsToEveryone(personal);
     const int oldIndex = lvPacjeci->indexOfTopLevelItem(item);
     // The patient and its therapies leave the database first; its recordings
-    // go once that has succeeded, never before.
-    const int deleted = m_patient->ActiveId();
+    // and personal words follow once that has succeeded, never before.
     m_patient->Delete();
     m_statistics->DeleteRecordingFiles(deleted);
+    if (!personal.isEmpty()) {
+        // Words that stayed with a patient who is gone are never shown to
+        // another (the material window keeps them apart).
+        if (!m_own->ReleasePatient(deleted, toEveryone) && m_message)
+            m_message->Inform(TFormMessage::KindError, m_own->LastError());
+        if (OnOwnMaterialChanged)
+            OnOwnMaterialChanged();
+    }
     delete lvPacjeci->takeTopLevelItem(oldIndex);
     const int count = lvPacjeci->topLevelItemCount();
     const int index = std::min(oldIndex, count - 1);

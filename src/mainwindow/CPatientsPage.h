@@ -3,6 +3,7 @@
 
 #include <functional>
 
+class COwnMaterial;
 class CPatient;
 class CStatistics;
 class QGroupBox;
@@ -46,6 +47,8 @@ public:
     std::function<void()> OnShowPage;
     // "Własne materiały…": the window of the therapist's own material.
     std::function<void()> OnOwnMaterial;
+    // A deleted patient's own words were removed or given to everyone.
+    std::function<void()> OnOwnMaterialChanged;
 
     // What the page works on; the list is filled from the store. The page
     // does nothing before this.
@@ -56,6 +59,9 @@ public:
     // The message window is created after the main window; until it is set,
     // questions are answered "Nie".
     void SetMessage(TFormMessage* message) { m_message = message; }
+    // The own material whose personal words a deleted patient leaves; none
+    // until it is set.
+    void SetOwnMaterial(COwnMaterial* own) { m_own = own; }
 
     // The list and the memo in the list colour (0x00BBGGRR).
     void SetListColour(unsigned colour);
@@ -98,10 +104,14 @@ private:
     bool Ask(const QString& r1, const QString& r2 = {}, const QString& r3 = {},
              const QString& r4 = {});
     void ActivePatientChanged();
+    // Asked before a patient with personal own words is deleted: true when
+    // they are to become everyone's.
+    bool GivePersonalWordsToEveryone(const QStringList& names);
 
     CPatient* m_patient = nullptr;
     CStatistics* m_statistics = nullptr;
     QSocketNotifier* m_changes = nullptr;
     TFormMessage* m_message = nullptr;
+    COwnMaterial* m_own = nullptr;
     bool m_editing = false; // a name editor is open
 };

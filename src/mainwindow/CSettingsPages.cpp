@@ -3,8 +3,8 @@
 #include "app/CError.h"
 #include "app/DisplayMode.h"
 #include "content/CWords.h"
-#include "statistics/ExerciseTitles.h"
 #include "patients/CPatient.h"
+#include "statistics/ExerciseTitles.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -169,6 +169,10 @@ private:
     int* m_counter;
 };
 
+const QString CSettingsPages::NoMaterialText =
+    QStringLiteral("Wybrane kategorie nie mają materiału: to ćwiczenie zostanie pominięte w "
+                   "terapii.");
+
 CSettingsPages::CSettingsPages(const std::array<QWidget*, PageCount>& pages, CPatient* patient,
                                const CWords* words, int* updatingCount)
     : m_patient(patient), m_words(words), m_updating(updatingCount ? updatingCount : &m_ownUpdating)
@@ -188,6 +192,11 @@ int CSettingsPages::ActivePatient() const
 }
 
 ExeSet& CSettingsPages::Block(int exercise)
+{
+    return m_patient->Settings().Get_ExeSet(exercise);
+}
+
+const ExeSet& CSettingsPages::Block(int exercise) const
 {
     return m_patient->Settings().Get_ExeSet(exercise);
 }
@@ -385,6 +394,16 @@ void CSettingsPages::Build(int e, QWidget* tsh)
         actions();
         break;
     }
+    // Under the right-hand groups, where every page has room.
+    p.lbBrakMaterialu = Make<QLabel>(tsh, Name(e, "lbBrakMaterialu"), NoMaterialText);
+    p.lbBrakMaterialu->setGeometry(rightLeft, 392, 265, 96);
+    p.lbBrakMaterialu->setWordWrap(true);
+    p.lbBrakMaterialu->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    p.lbBrakMaterialu->setFont(ArialBold(16));
+    QPalette warning = p.lbBrakMaterialu->palette();
+    warning.setColor(QPalette::WindowText, QColor(176, 0, 0));
+    p.lbBrakMaterialu->setPalette(warning);
+    p.lbBrakMaterialu->hide();
     // Group boxes and their controls in Arial 16 px bold, whatever the
     // window's own font.
     const QFont font = ArialBold(16);
@@ -480,26 +499,7 @@ void CSettingsPages::SetMinMax_LZ(QScrollBar* bar, QLabel* label, int contentKin
 {
     CUpdating updating(m_updating);
     const int old = bar->value();
-    int n = MaxTaskCount;
-    if (m_words) {
-        switch (contentKind) {
-        case CK_PICTURES:
-            n = m_words->CountWordsFor(block.Flags & 0xFFF, ActivePatient());
-            break;
-        case CK_DESCRIBED:
-            n = m_words->CountDescribedWordsFor(block.Flags & 0xFFF, ActivePatient());
-            break;
-        case CK_PROVERBS:
-            n = m_words->CountProverbs(block.Flags & 0xFF);
-            break;
-        case CK_ACTIONS:
-            n = m_words->CountActions(block.Flags & 0xFFF);
-            break;
-        default:
-            throw CError("SetMinMax_LZ: Nieprawidłowa akcja!");
-        }
-    }
-    n = std::min(n, MaxTaskCount);
+    const int n = std::min(AvailableItems(contentKind, block), MaxTaskCount);
     if (n > 0)
         bar->setRange(1, n);
     else
@@ -512,6 +512,30 @@ void CSettingsPages::SetMinMax_LZ(QScrollBar* bar, QLabel* label, int contentKin
     }
 }
 
+int CSettingsPages::AvailableItems(int contentKind, const ExeSet& block) const
+{
+    if (!m_words)
+        return MaxTaskCount;
+    switch (contentKind) {
+    case CK_PICTURES:
+        return m_words->CountWordsFor(block.Flags & 0xFFF, ActivePatient());
+    case CK_DESCRIBED:
+        return m_words->CountDescribedWordsFor(block.Flags & 0xFFF, ActivePatient());
+    case CK_PROVERBS:
+        return m_words->CountProverbs(block.Flags & 0xFF);
+    case CK_ACTIONS:
+        return m_words->CountActions(block.Flags & 0xFFF);
+    default:
+        throw CError("SetMinMax_LZ: Nieprawidłowa akcja!");
+    }
+}
+
+bool CSettingsPages::HasMaterial(int exercise) const
+{
+    // The sequences are the program's own; their types are checked apart.
+    return exercise == TS::WYL || AvailableItems(ContentKind(exercise), Block(exercise)) > 0;
+}
+
 void CSettingsPages::ShowAutoTime(QRadioButton* radio, int seconds)
 {
     radio->setText(QStringLiteral("Automatycznie co ") + QString::number(seconds) +
@@ -522,6 +546,7 @@ void CSettingsPages::UpdateLimits(SPage& p)
 {
     SetMinMax_LZ(p.sbLZ, p.lbLZ, ContentKind(p.Exercise), m_wantedLZ[p.Exercise],
                  Block(p.Exercise));
+    p.lbBrakMaterialu->setVisible(!HasMaterial(p.Exercise));
 }
 
 // ---- filling

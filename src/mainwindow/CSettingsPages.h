@@ -75,7 +75,10 @@ public:
         QGroupBox* gbKolejnosc = nullptr;
         QRadioButton* rbKolejno = nullptr;
         QRadioButton* rbLosowo = nullptr;
+        // Shown while the chosen categories hold nothing to draw from.
+        QLabel* lbBrakMaterialu = nullptr;
     };
+    static const QString NoMaterialText;
 
     // `pages`: the eleven empty page widgets, in exercise order (574 x 544 at
     // design size). `updatingCount`: the window's counter; the pages keep
@@ -99,6 +102,9 @@ public:
     void SetMinMax_LZ(QScrollBar* bar, QLabel* label, int contentKind, int wanted, ExeSet& block);
     static void ShowAutoTime(QRadioButton* radio, int seconds);
     static int ContentKind(int exercise);
+    // Whether the active patient's settings of an exercise leave it anything
+    // to draw its tasks from (with the words not yet set: true).
+    bool HasMaterial(int exercise) const;
     // The task count last chosen for an exercise (not WYL).
     int WantedLZ(int exercise) const { return m_wantedLZ[exercise]; }
 
@@ -113,6 +119,9 @@ private:
     static void FitCaptions(SPage& p);
     void AdjustSmall(SPage& p);
     ExeSet& Block(int exercise);
+    const ExeSet& Block(int exercise) const;
+    // The items a block's categories offer, of a content kind.
+    int AvailableItems(int contentKind, const ExeSet& block) const;
     // Whose personal words the task counts include.
     int ActivePatient() const;
     int Updating() const { return *m_updating; }

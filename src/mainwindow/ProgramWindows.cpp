@@ -52,7 +52,13 @@ void AddProgramWindows(Startup& startup, ProgramWindows& windows)
         auto form = std::make_unique<TFormMessage>();
         w->Main->SetMessageForm(form.get());
         w->Message = form.get();
-        w->Main->PatientsPage()->OnOwnMaterial = [w] { ShowOwnMaterial(*w); };
+        CPatientsPage* patients = w->Main->PatientsPage();
+        patients->OnOwnMaterial = [w] { ShowOwnMaterial(*w); };
+        patients->SetOwnMaterial(&w->Therapy->OwnMaterial());
+        patients->OnOwnMaterialChanged = [w] {
+            w->Therapy->ReloadOwnWords();
+            w->Main->ShowActivePatient();
+        };
         return form;
     });
 }

@@ -23,6 +23,7 @@
 #include "platform/CDbConnection.h"
 #include "statistics/CNagrywanie.h"
 #include "statistics/CStatistics.h"
+#include "statistics/ExerciseTitles.h"
 #include "statistics/TFormStat.h"
 
 #include <QAction>
@@ -758,7 +759,8 @@ void TFormMain::actStartExecute()
                QStringLiteral("się więcej o tym, jak używać programu."), true);
         return;
     }
-    if (!CheckCategories())
+    int leftOut = 0;
+    if (!CheckCategories() || !CheckMaterial(&leftOut))
         return;
     // The name and settings the therapy runs with are stored before it, so a
     // therapy that never ends in order (power cut, crash) cannot take them.
@@ -767,6 +769,13 @@ void TFormMain::actStartExecute()
         // The wait picture goes however the therapy ends, an error included.
         ShowWaitPicture();
         const auto hideWait = qScopeGuard([this] { HideWaitPicture(); });
+        // Exercises without material are left out of this therapy alone (no
+        // empty tasks, no row of nothing done); the patient's choice stays.
+        const CTherapySettings chosen = m_patient->Settings();
+        const auto restore = qScopeGuard([this, &chosen] { m_patient->Settings() = chosen; });
+        for (int i = 0; i < CTherapySettings::ExerciseCount; ++i)
+            if (leftOut & (1 << i))
+                m_patient->Settings().SetSelected(i, false);
         m_statistics->Reset(&m_patient->Settings());
         if (!m_runTherapy) // no therapy window: nothing to store
             return;
@@ -782,6 +791,33 @@ void TFormMain::actStartExecute()
         m_runTherapy(*m_patient, *m_statistics);
     }
     StoreTherapy();
+}
+
+bool TFormMain::CheckMaterial(int* leftOut)
+{
+    *leftOut = 0;
+    QStringList names;
+    int first = -1;
+    for (int i : m_patient->Settings().Order())
+        if (!m_settingsPages->HasMaterial(i)) {
+            *leftOut |= 1 << i;
+            names << ExerciseTitle(i);
+            if (first < 0)
+                first = i;
+        }
+    if (names.isEmpty())
+        return true;
+    if (names.size() == m_patient->Settings().SelectedCount()) {
+        m_bookmarks->SetCurrent(MainPages::FirstExercise + first);
+        Inform(TFormMessage::KindWarning, QStringLiteral("Wybrane ćwiczenia nie mają materiału:"),
+               names.join(QStringLiteral(", ")), QString(),
+               QStringLiteral("Wybierz inne kategorie albo dodaj własne słowa."));
+        return false;
+    }
+    Inform(TFormMessage::KindInformation,
+           QStringLiteral("Te ćwiczenia nie mają materiału i zostaną pominięte:"),
+           names.join(QStringLiteral(", ")));
+    return true;
 }
 
 void TFormMain::StoreTherapy()

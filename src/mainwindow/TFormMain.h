@@ -115,6 +115,10 @@ private:
     void actPacUsunExecute();
 
     bool CheckCategories();
+    // The chosen exercises whose categories hold nothing to draw from go
+    // into *leftOut (a mask): this therapy runs without them, the therapist
+    // told. False when none would be left.
+    bool CheckMaterial(int* leftOut);
     void ShowWaitPicture();
     void HideWaitPicture();
     // While a modal window lies over the whole of this one (the therapy

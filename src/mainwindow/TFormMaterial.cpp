@@ -27,6 +27,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPicture>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -137,6 +139,9 @@ void TFormMaterial::Build()
     connect(lvSlowa, &QListWidget::currentRowChanged, this, [this] {
         btEdytuj->setEnabled(!m_editing && SelectedId() > 0);
         btUsun->setEnabled(!m_editing && SelectedId() > 0);
+        // The chosen word is shown at once, for reading; "Edytuj" opens it.
+        if (!m_editing)
+            ShowSelected();
     });
     btDodaj = Button(this, "btDodaj", "Dodaj");
     btEdytuj = Button(this, "btEdytuj", "Edytuj");
@@ -200,13 +205,17 @@ QWidget* TFormMaterial::BuildEditor()
 
     edNazwa = Named(new QLineEdit(gbSlowo), "edNazwa");
     edNazwa->setFont(Arial(20, true));
-    edNazwa->setMaxLength(OwnWordName::MaxLength + 8); // room to see why it is too long
+    edNazwa->setMaxLength(OwnWordName::MaxLength); // as many as the name may have
     connect(edNazwa, &QLineEdit::textEdited, this, [this] { CheckName(); });
     grid->addWidget(new QLabel(QStringLiteral("Nazwa:"), gbSlowo), row, 0);
     grid->addWidget(edNazwa, row++, 1, 1, 2);
     lbNazwaUwaga = Named(new QLabel(gbSlowo), "lbNazwaUwaga");
     lbNazwaUwaga->setWordWrap(true);
     lbNazwaUwaga->setFont(Arial(13, true));
+    // Room for two lines of a reason kept always: a reason appearing does
+    // not push the rows below it, nor squeeze the picture's hint.
+    lbNazwaUwaga->setMinimumHeight(2 * lbNazwaUwaga->fontMetrics().lineSpacing());
+    lbNazwaUwaga->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     btEdytujIstniejace = Button(gbSlowo, "btEdytujIstniejace", "Edytuj to słowo");
     connect(btEdytujIstniejace, &QPushButton::clicked, this, [this] { EditWord(m_sameOwnId); });
     grid->addWidget(lbNazwaUwaga, row, 1);
@@ -225,6 +234,8 @@ QWidget* TFormMaterial::BuildEditor()
     edZagadka = Named(new QLineEdit(gbSlowo), "edZagadka");
     edZagadka->setFont(Arial(14, false));
     edZagadka->setPlaceholderText(QStringLiteral("do zadań opisowych; może zostać pusta"));
+    edZagadka->setMaxLength(COwnWord::MaxRiddleLength);
+    connect(edZagadka, &QLineEdit::textEdited, this, [this] { ShowVoice(); });
     grid->addWidget(new QLabel(QStringLiteral("Zagadka:"), gbSlowo), row, 0);
     grid->addWidget(edZagadka, row++, 1, 1, 2);
 
@@ -258,15 +269,22 @@ QWidget* TFormMaterial::BuildEditor()
     zoom->addWidget(btPomniejsz);
     zoom->addWidget(btPowieksz);
     previews->addLayout(zoom);
-    previews->addWidget(new QLabel(QStringLiteral("Podgląd:"), gbSlowo));
-    previews->addWidget(lbPodgladDuzy);
-    previews->addWidget(lbPodgladMaly);
+    // Each preview under the layouts it is for.
+    for (const auto& [preview, caption] : {std::pair{lbPodgladDuzy, "Ekran 1280×960 i 800×600:"},
+                                           {lbPodgladMaly, "Ekran 1024×768:"}}) {
+        auto* label = new QLabel(QString::fromUtf8(caption), gbSlowo);
+        label->setFont(Arial(12, false));
+        previews->addWidget(label);
+        previews->addWidget(preview);
+    }
     previews->addStretch(1);
     // The hint goes under the frame it is about: beside it, the two previews
     // have the height they need.
     auto* hint = new QLabel(QStringLiteral("Przesuń obrazek myszą, kółkiem powiększ."), gbSlowo);
     hint->setWordWrap(true);
     hint->setFont(Arial(12, false));
+    hint->setMinimumHeight(2 * hint->fontMetrics().lineSpacing());
+    hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto* frame = new QVBoxLayout;
     frame->addWidget(pbKadr);
     frame->addWidget(hint);
@@ -321,6 +339,12 @@ void TFormMaterial::ApplyLook()
     p.setColor(QPalette::Highlight, Look(48, 140, 198));
     p.setColor(QPalette::WindowText, Look(0, 0, 128));
     p.setColor(QPalette::ButtonText, Look(0, 0, 128));
+    // A form that cannot be typed into looks so: grey letters, flat fields.
+    p.setColor(QPalette::Disabled, QPalette::WindowText, Look(128, 128, 144));
+    p.setColor(QPalette::Disabled, QPalette::Text, Look(96, 96, 112));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, Look(128, 128, 144));
+    p.setColor(QPalette::Disabled, QPalette::Base, Look(222, 234, 246));
+    p.setColor(QPalette::Disabled, QPalette::Button, Look(200, 214, 228));
     setPalette(p);
     setAutoFillBackground(true);
     QPalette warning = lbNazwaUwaga->palette();
@@ -349,9 +373,8 @@ void TFormMaterial::FillList()
         thumbnail.convertTo(QImage::Format_BGR888);
         MonoBitmap(&thumbnail);
         QString caption = word.Nazwa;
-        for (const SPatientName& p : m_patients)
-            if (p.Id == word.Pacjent)
-                caption += QStringLiteral("\n") + p.Name;
+        if (word.Pacjent != COwnWord::Everyone)
+            caption += QStringLiteral("\n") + PatientCaption(word.Pacjent);
         // The chosen word's picture as it is: the style would tint it with
         // the desktop's selection colour, which is not the program's look.
         const QPixmap picture =
@@ -369,6 +392,23 @@ void TFormMaterial::SelectInList(int id)
     for (int i = 0; i < lvSlowa->count(); ++i)
         if (lvSlowa->item(i)->data(Qt::UserRole).toInt() == id)
             lvSlowa->setCurrentRow(i);
+}
+
+QString TFormMaterial::PatientCaption(int patient) const
+{
+    for (const SPatientName& p : m_patients)
+        if (p.Id == patient)
+            return p.Name;
+    return patient == COwnWord::Everyone ? QStringLiteral("Wszyscy pacjenci")
+                                         : QStringLiteral("Pacjent usunięty");
+}
+
+void TFormMaterial::RemoveMissingPatient()
+{
+    // "Wszyscy pacjenci", then the patients: anything after them is the
+    // missing patient of the word edited last.
+    while (cbPacjent->count() > int(m_patients.size()) + 1)
+        cbPacjent->removeItem(cbPacjent->count() - 1);
 }
 
 // ---- editing
@@ -392,9 +432,20 @@ void TFormMaterial::EditWord(int id)
     }
 }
 
-void TFormMaterial::StartEditing(const COwnWord& word)
+void TFormMaterial::ShowSelected()
 {
-    m_editing = true;
+    const COwnWord* word = m_store.Find(SelectedId());
+    if (!word)
+        return;
+    FillForm(*word);
+    lbNazwaUwaga->clear();
+    btEdytujIstniejace->hide();
+    ShowPreviews();
+    ShowVoice();
+}
+
+void TFormMaterial::FillForm(const COwnWord& word)
+{
     m_word = word;
     m_media = {};
     m_pictureChanged = false;
@@ -402,11 +453,21 @@ void TFormMaterial::StartEditing(const COwnWord& word)
     for (int t = 0; t < 9; ++t)
         cbKat[t]->setChecked(word.Grupy & (1 << t));
     edZagadka->setText(word.Opis);
-    const int patient = cbPacjent->findData(word.Pacjent);
-    cbPacjent->setCurrentIndex(std::max(0, patient));
+    // A word whose patient is gone stays theirs until the therapist gives it
+    // to someone: it is never widened by being edited.
+    RemoveMissingPatient();
+    if (cbPacjent->findData(word.Pacjent) < 0)
+        cbPacjent->addItem(PatientCaption(word.Pacjent), word.Pacjent);
+    cbPacjent->setCurrentIndex(cbPacjent->findData(word.Pacjent));
     QImage picture;
     pbKadr->SetFrame(m_store.LoadPicture(word.Id, true, &picture) ? CPictureFrame(picture)
                                                                   : CPictureFrame());
+}
+
+void TFormMaterial::StartEditing(const COwnWord& word)
+{
+    m_editing = true;
+    FillForm(word);
     gbSlowo->setEnabled(true);
     // The list stays readable, but another word is taken only after this one.
     for (QPushButton* b : {btDodaj, btEdytuj, btUsun, btImportuj})
@@ -427,6 +488,7 @@ void TFormMaterial::StopEditing()
     edZagadka->clear();
     for (QCheckBox* box : cbKat)
         box->setChecked(false);
+    RemoveMissingPatient();
     cbPacjent->setCurrentIndex(0);
     pbKadr->SetFrame(CPictureFrame());
     lbNazwaUwaga->clear();
@@ -443,6 +505,7 @@ void TFormMaterial::StopEditing()
 void TFormMaterial::CancelWord()
 {
     StopEditing();
+    ShowSelected(); // the word chosen in the list, as it is stored
 }
 
 QString TFormMaterial::NameProblem() const
@@ -482,14 +545,12 @@ void TFormMaterial::CheckName()
 
 void TFormMaterial::ShowPreviews()
 {
-    const double scale = DesignWidth <= 800 ? 0.16 : 0.2;
+    const double scale = DesignWidth <= 800 ? 0.2 : 0.26;
     const struct
     {
         QLabel* label;
         QSize size;
-        const char* layouts;
-    } previews[] = {{lbPodgladDuzy, PhotoSize1280, "1280×960 i 800×600"},
-                    {lbPodgladMaly, PhotoSize1024, "1024×768"}};
+    } previews[] = {{lbPodgladDuzy, PhotoSize1280}, {lbPodgladMaly, PhotoSize1024}};
     for (const auto& p : previews) {
         const QSize shown(int(p.size.width() * scale), int(p.size.height() * scale));
         p.label->setFixedSize(shown);
@@ -499,29 +560,39 @@ void TFormMaterial::ShowPreviews()
         }
         QImage image = pbKadr->Frame().Render(p.size).convertToFormat(QImage::Format_BGR888);
         MonoBitmap(&image);
-        p.label->setPixmap(QPixmap::fromImage(
-            image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
-        p.label->setToolTip(QString::fromUtf8(p.layouts));
+        // As a drawing, which a label shows as it is: a pixmap it would grey
+        // while the form is disabled, and the word shown for reading would
+        // seem to have no picture.
+        QPicture drawing;
+        QPainter painter(&drawing);
+        painter.drawImage(0, 0,
+                          image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        painter.end();
+        p.label->setPicture(drawing);
     }
 }
 
 void TFormMaterial::ShowVoice()
 {
-    QString name;
-    if (!m_media.Voice.isEmpty())
-        name = QStringLiteral("nazwa: nowe nagranie");
-    else if (!m_word.Glos.isEmpty())
-        name = QStringLiteral("nazwa: nagrana");
-    else
-        name = QStringLiteral("nazwa: powie ją syntezator mowy");
-    QString riddle;
-    if (!m_media.RiddleVoice.isEmpty())
-        riddle = QStringLiteral("zagadka: nowe nagranie");
-    else if (!m_word.GlosOpisu.isEmpty())
-        riddle = QStringLiteral("zagadka: nagrana");
-    else
-        riddle = QStringLiteral("zagadka: powie ją syntezator mowy");
-    lbGlos->setText(name + QStringLiteral("; ") + riddle + QStringLiteral("."));
+    // What each voice is: a recording, the synthesizer's (espeak-ng), or
+    // none yet (the synthesizer speaks it when the word is saved).
+    const auto state = [](const QByteArray& taken, const QString& stored, const char* what) {
+        QString text;
+        if (!taken.isEmpty())
+            text = QStringLiteral("nowe nagranie");
+        else if (stored.isEmpty())
+            text = QStringLiteral("powie ją syntezator mowy (espeak-ng)");
+        else if (COwnMaterial::IsSynthetic(stored))
+            text = QStringLiteral("syntezator mowy (espeak-ng)");
+        else
+            text = QStringLiteral("nagranie");
+        return QString::fromUtf8(what) + QStringLiteral(": ") + text;
+    };
+    QString text = state(m_media.Voice, m_word.Glos, "nazwa");
+    if (!edZagadka->text().trimmed().isEmpty() || !m_word.GlosOpisu.isEmpty() ||
+        !m_media.RiddleVoice.isEmpty())
+        text += QStringLiteral("; ") + state(m_media.RiddleVoice, m_word.GlosOpisu, "zagadka");
+    lbGlos->setText(text + QStringLiteral("."));
     btOdsluchajGlos->setEnabled(!m_media.Voice.isEmpty() || !StoredVoicePath(false).isEmpty());
     btOdsluchajZagadke->setEnabled(!m_media.RiddleVoice.isEmpty() ||
                                    !StoredVoicePath(true).isEmpty());
@@ -657,12 +728,17 @@ void TFormMaterial::Tell(int kind, const QString& text)
 bool TFormMaterial::ExportTo(const QString& path)
 {
     QString error;
-    if (!OwnMaterialTransfer::Export(m_store, m_patients, path, &error)) {
+    QStringList leftOut;
+    if (!OwnMaterialTransfer::Export(m_store, m_patients, path, &error, &leftOut)) {
         Tell(TFormMessage::KindError, error);
         return false;
     }
-    Tell(TFormMessage::KindInformation,
-         QStringLiteral("Zapisano %1 własnych słów do pliku.").arg(m_store.Words().size()));
+    QString text = QStringLiteral("Zapisano %1 własnych słów do pliku.")
+                       .arg(m_store.Words().size() - size_t(leftOut.size()));
+    if (!leftOut.isEmpty())
+        text += QStringLiteral("\n\nPominięto słowa usuniętego pacjenta: %1.")
+                    .arg(leftOut.join(QStringLiteral(", ")));
+    Tell(leftOut.isEmpty() ? TFormMessage::KindInformation : TFormMessage::KindWarning, text);
     return true;
 }
 

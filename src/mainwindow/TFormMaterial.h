@@ -107,7 +107,14 @@ private:
     void ApplyLook();
     void FillList();
     void SelectInList(int id);
+    // The name of the patient a word is for, "Pacjent usunięty" when the
+    // patient database no longer has them.
+    QString PatientCaption(int patient) const;
+    void RemoveMissingPatient();
     void StartEditing(const COwnWord& word);
+    // The word's fields, picture and voices in the form (editing or not).
+    void FillForm(const COwnWord& word);
+    void ShowSelected();
     void StopEditing();
     void CheckName();
     void ShowPreviews();

@@ -46,9 +46,15 @@ public:
     bool Open(const QString& path)
     {
         av_log_set_level(AV_LOG_FATAL);
-        const QByteArray name = QFile::encodeName(path);
+        // Read as a local file whatever its name looks like, and a playlist
+        // in it may not open network addresses or other protocols.
+        const QByteArray name = "file:" + QFile::encodeName(path);
         AVFormatContext* format = nullptr;
-        if (avformat_open_input(&format, name.constData(), nullptr, nullptr) < 0)
+        AVDictionary* options = nullptr;
+        av_dict_set(&options, "protocol_whitelist", "file", 0);
+        const int opened = avformat_open_input(&format, name.constData(), nullptr, &options);
+        av_dict_free(&options);
+        if (opened < 0)
             return false;
         m_format.reset(format);
         if (avformat_find_stream_info(format, nullptr) < 0)

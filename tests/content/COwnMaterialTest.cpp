@@ -119,6 +119,13 @@ TEST_F(OwnMaterial, WordWithoutVoiceIsSpokenBySynthesizer)
         EXPECT_TRUE(wave.startsWith("RIFF"));
         EXPECT_EQ(wave.mid(8, 4), "WAVE");
     }
+    // The two are known as the synthesizer's; a recording given later is not.
+    EXPECT_TRUE(COwnMaterial::IsSynthetic(word.Glos));
+    EXPECT_TRUE(COwnMaterial::IsSynthetic(word.GlosOpisu));
+    media.Voice = MakeWave(22050, 1, 16, 8000, 3);
+    ASSERT_TRUE(store.Save(word, media)) << store.LastError().toStdString();
+    EXPECT_FALSE(COwnMaterial::IsSynthetic(word.Glos));
+    EXPECT_TRUE(COwnMaterial::IsSynthetic(word.GlosOpisu));
 }
 
 TEST_F(OwnMaterial, RefusesNamesWithTheReason)
@@ -150,6 +157,14 @@ TEST_F(OwnMaterial, RefusesNamesWithTheReason)
     COwnWord same = Word("ŹDŹBŁOŻÓŁĆGĘŚJAŹ");
     EXPECT_FALSE(store.Save(same, Media()));
     EXPECT_TRUE(store.LastError().contains("już")) << store.LastError().toStdString();
+
+    // A riddle longer than the riddle task shows is refused too.
+    COwnWord riddle = Word("LAS");
+    riddle.Opis = QString(COwnWord::MaxRiddleLength + 1, QChar(u'w'));
+    EXPECT_FALSE(store.Save(riddle, Media()));
+    EXPECT_EQ(store.LastError(), "Zagadka może mieć najwyżej 110 znaków (ma 111).");
+    riddle.Opis.chop(1);
+    EXPECT_TRUE(store.Save(riddle, Media())) << store.LastError().toStdString();
 }
 
 TEST_F(OwnMaterial, EditReplacesMediaAndRemoveLeavesNothing)
@@ -180,6 +195,42 @@ TEST_F(OwnMaterial, EditReplacesMediaAndRemoveLeavesNothing)
     COwnMaterial again(dir.path());
     ASSERT_TRUE(again.Open());
     EXPECT_TRUE(again.Words().empty());
+}
+
+// A deleted patient's personal words go with their files, or become
+// everyone's; the others' words are untouched, on disk as in memory.
+TEST_F(OwnMaterial, ADeletedPatientsWordsAreRemovedOrGivenToEveryone)
+{
+    for (const bool toEveryone : {false, true}) {
+        SCOPED_TRACE(toEveryone);
+        TempDir folder;
+        COwnMaterial own(folder.path());
+        ASSERT_TRUE(own.Open());
+        COwnWord kot = Word("KOT", 1, 5), pies = Word("PIES", 1, 5), las = Word("LAS", 1, 6),
+                 dom = Word("DOM");
+        for (COwnWord* word : {&kot, &pies, &las, &dom})
+            ASSERT_TRUE(own.Save(*word, Media(word->Nazwa.size())));
+        EXPECT_EQ(own.PatientWords(5), QStringList({"KOT", "PIES"}));
+        EXPECT_TRUE(own.PatientWords(COwnWord::Everyone).isEmpty());
+        const QString kotPicture = own.PicturePath(*own.FindName("KOT"), true);
+
+        ASSERT_TRUE(own.ReleasePatient(5, toEveryone)) << own.LastError().toStdString();
+        COwnMaterial again(folder.path());
+        ASSERT_TRUE(again.Open());
+        for (const COwnMaterial* store : {&own, &again}) {
+            EXPECT_TRUE(store->PatientWords(5).isEmpty());
+            EXPECT_EQ(store->Words().size(), toEveryone ? 4u : 2u);
+            EXPECT_EQ(store->FindName("LAS")->Pacjent, 6);
+            EXPECT_EQ(store->FindName("DOM")->Pacjent, COwnWord::Everyone);
+            if (toEveryone) {
+                EXPECT_EQ(store->FindName("KOT")->Pacjent, COwnWord::Everyone);
+            } else {
+                EXPECT_EQ(store->FindName("KOT"), nullptr);
+            }
+        }
+        EXPECT_EQ(QFile::exists(kotPicture), toEveryone);
+        EXPECT_EQ(QDir(own.FolderPath()).entryList(QDir::Files).size(), toEveryone ? 12 : 6);
+    }
 }
 
 // A change refused by the database (here another copy of the program stored

@@ -512,3 +512,40 @@ TEST_F(OwnWordsDb, DrawsDoNotRepeatAcrossShippedAndOwnWords)
     }
     EXPECT_EQ(seen.size(), 4);
 }
+
+// A shipped word that came with new material after the therapist made an own
+// word of its name: the own word stands in for it wherever the own word is
+// offered, so that no task shows two equal names; elsewhere the shipped one
+// stays.
+TEST_F(OwnWordsDb, AnOwnWordOfAShippedNameStandsInForIt)
+{
+    AddOwn("KOT", 0x2, 5, "Miauczy.");
+    words.SetOwnWords(own);
+    const int all = CWords::AllWordCategories | CWords::OwnCategory;
+    struct Case
+    {
+        int patient;
+        QStringList selected, described;
+        bool ownKot;
+    };
+    const Case cases[] = {
+        {5, {"DOM", "BUREK", "MAMA", "KOT"}, {"DOM", "BUREK", "KOT"}, true},
+        {6, {"DOM", "KOT", "BUREK", "TATA"}, {"DOM", "BUREK"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.patient);
+        words.SetPatient(c.patient);
+        WordPool pool, described;
+        words.SelectWords(all, pool);
+        words.SelectDescribedWords(all, described);
+        EXPECT_EQ(Names(pool), c.selected);
+        EXPECT_EQ(Names(described), c.described);
+        EXPECT_EQ(words.CountWordsFor(all, c.patient), c.selected.size());
+        EXPECT_EQ(words.CountDescribedWordsFor(all, c.patient), c.described.size());
+        for (const CRecWord* w : pool) {
+            if (w->Nazwa == "KOT") {
+                EXPECT_EQ((w->Grupy & CWords::OwnCategory) != 0, c.ownKot);
+            }
+        }
+    }
+}

@@ -5,10 +5,14 @@
 #include "common/TempDir.h"
 #include "common/WaveFixture.h"
 #include "content/COwnMaterial.h"
+#include "content/CWords.h"
 #include "content/ContentScramble.h"
 #include "content/OwnVoices.h"
 #include "content/PhotoSizes.h"
+#include "platform/CDbConnection.h"
+#include "platform/DatabaseSchema.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
@@ -35,6 +39,18 @@ protected:
     {
         ASSERT_TRUE(from.Open());
         ASSERT_TRUE(to.Open());
+        // The shipped material: the sounds a recording may stand in for.
+        const QString content = shippedDir.file("sdrow.qp");
+        ASSERT_TRUE(CreateContentDatabase(content));
+        {
+            CDbConnection db;
+            db.Connect(content);
+            db.Execute("INSERT INTO Slowa (Nazwa, Slowo, BCIndex, Grupy, Opis, Jest) VALUES "
+                       "('KOT', 'kot', 0, 'Z', '', 1), ('PIES', 'pies', 1, 'Z', '', 1)");
+            db.Execute("INSERT INTO Przyslowia (ID, Pocz, Kon, Grupy, Jest) VALUES "
+                       "(7, 'Gdzie kucharek sześć', 'tam nie ma co jeść', 'Z', 1)");
+        }
+        ASSERT_TRUE(shipped.Open(content));
         Add("BUREK", 0x2, 4, "Nasz pies.", QColor(200, 20, 20));
         Add("RZEKA", 0x100, -1, "", QColor());
         // Own recordings of the shipped material beside the words.
@@ -72,7 +88,8 @@ protected:
         ASSERT_TRUE(from.Save(word, media)) << from.LastError().toStdString();
     }
 
-    TempDir fromDir, toDir;
+    TempDir fromDir, toDir, shippedDir;
+    CWords shipped;
     COwnMaterial from{fromDir.path()};
     COwnMaterial to{toDir.path()};
     const QList<T> fromPatients{{4, "Nowak Anna"}};
@@ -85,7 +102,7 @@ TEST_F(Transfer, ExportThenImportIntoAnEmptyFolderGivesTheSameMaterial)
     QString error;
     ASSERT_TRUE(OwnMaterialTransfer::Export(from, fromPatients, file, &error));
     OwnMaterialTransfer::SReport report;
-    ASSERT_TRUE(OwnMaterialTransfer::Import(to, nullptr, toPatients, file, &report, &error))
+    ASSERT_TRUE(OwnMaterialTransfer::Import(to, &shipped, toPatients, file, &report, &error))
         << error.toStdString();
     EXPECT_EQ(report.Added, QStringList({"BUREK", "RZEKA"}));
     EXPECT_TRUE(report.Present.isEmpty());
@@ -124,7 +141,7 @@ TEST_F(Transfer, ExportThenImportIntoAnEmptyFolderGivesTheSameMaterial)
     }
 
     // Once more: everything is there already.
-    ASSERT_TRUE(OwnMaterialTransfer::Import(to, nullptr, toPatients, file, &report, &error));
+    ASSERT_TRUE(OwnMaterialTransfer::Import(to, &shipped, toPatients, file, &report, &error));
     EXPECT_TRUE(report.Added.isEmpty());
     EXPECT_EQ(report.Present, QStringList({"BUREK", "RZEKA"}));
     EXPECT_TRUE(report.VoicesAdded.isEmpty());
@@ -137,23 +154,28 @@ TEST_F(Transfer, RecordingsThereAlreadyStayAndBadOnesAreRefused)
 {
     ASSERT_TRUE(SaveOwnVoiceIn(to.VoicesFolderPath(), "Data/ws/KOT", Recording(99)));
     const QByteArray data = FileOf(2, [](QDataStream& out) {
-        out << quint32(0) << quint32(4);
+        out << quint32(0) << quint32(6);
         out << QStringLiteral("Data/ws/KOT") << Recording(1);
         out << QStringLiteral("Data/../pacmem.qp") << Recording(2);
         out << QStringLiteral("Data/ws/PIES") << QByteArray("to nie jest dźwięk");
+        // Paths of no shipped sound would lie where no window shows them.
         out << QStringLiteral("Data/ws/LAS") << Recording(3);
+        out << QStringLiteral("Data/grwin.bc") << Recording(4);
+        out << QStringLiteral("Data/ps/k007") << Recording(5);
     });
     OwnMaterialTransfer::SReport report;
     QString error;
-    ASSERT_TRUE(OwnMaterialTransfer::ImportData(to, nullptr, toPatients, data, &report, &error))
+    ASSERT_TRUE(OwnMaterialTransfer::ImportData(to, &shipped, toPatients, data, &report, &error))
         << error.toStdString();
-    EXPECT_EQ(report.VoicesAdded, QStringList{"Data/ws/LAS"});
+    EXPECT_EQ(report.VoicesAdded, QStringList{"Data/ps/k007"});
     EXPECT_EQ(report.VoicesPresent, QStringList{"Data/ws/KOT"});
     EXPECT_EQ(report.VoicesRefused, QStringList({"Data/../pacmem.qp: to nie jest dźwięk programu",
-                                                 "Data/ws/PIES: nagranie jest uszkodzone"}));
+                                                 "Data/ws/PIES: nagranie jest uszkodzone",
+                                                 "Data/ws/LAS: to nie jest dźwięk programu",
+                                                 "Data/grwin.bc: to nie jest dźwięk programu"}));
     EXPECT_EQ(UnscrambleWv(ReadAll(OwnVoiceFileIn(to.VoicesFolderPath(), "Data/ws/KOT"))),
               Recording(99));
-    EXPECT_EQ(OwnVoicePathsIn(to.VoicesFolderPath()), QStringList({"Data/ws/KOT", "Data/ws/LAS"}));
+    EXPECT_EQ(OwnVoicePathsIn(to.VoicesFolderPath()), QStringList({"Data/ps/k007", "Data/ws/KOT"}));
     EXPECT_FALSE(QFile::exists(toDir.file("pacmem.qp.wv")));
 }
 
@@ -167,7 +189,7 @@ TEST_F(Transfer, AFileOfTheFirstVersionIsStillRead)
     });
     OwnMaterialTransfer::SReport report;
     QString error;
-    ASSERT_TRUE(OwnMaterialTransfer::ImportData(to, nullptr, toPatients, data, &report, &error))
+    ASSERT_TRUE(OwnMaterialTransfer::ImportData(to, &shipped, toPatients, data, &report, &error))
         << error.toStdString();
     EXPECT_EQ(report.Added, QStringList{"LAS"});
     ASSERT_NE(to.FindName("LAS"), nullptr);
@@ -182,12 +204,94 @@ TEST_F(Transfer, WordsThatCannotBeTakenAreRefusedWithTheReason)
     OwnMaterialTransfer::SReport report;
     QString error;
     // No patient of that name here: the personal word is not made public.
-    ASSERT_TRUE(
-        OwnMaterialTransfer::ImportData(to, nullptr, {{2, "Kowalski Jan"}}, data, &report, &error));
+    ASSERT_TRUE(OwnMaterialTransfer::ImportData(to, &shipped, {{2, "Kowalski Jan"}}, data, &report,
+                                                &error));
     EXPECT_EQ(report.Added, QStringList({"RZEKA"}));
     ASSERT_EQ(report.Refused.size(), 1);
     EXPECT_EQ(report.Refused[0], "BUREK: nie ma tu pacjenta \"Nowak Anna\"");
     EXPECT_EQ(to.Words().size(), 1u);
+}
+
+// A personal word is never made everyone's on the way: not when its patient
+// is gone (it is left out of the file), not when the patient's name is borne
+// by two patients here (it is refused).
+TEST_F(Transfer, PersonalWordsOfAMissingPatientOrOfNamesakesAreNotWidened)
+{
+    QStringList leftOut;
+    const QByteArray withoutPatient = OwnMaterialTransfer::ExportData(from, {}, &leftOut);
+    EXPECT_EQ(leftOut, QStringList{"BUREK"});
+    struct Case
+    {
+        const char* name;
+        QByteArray data;
+        QList<T> patients;
+        QStringList refused;
+    };
+    const Case cases[] = {
+        {"patient gone", withoutPatient, toPatients, {}},
+        {"namesakes",
+         OwnMaterialTransfer::ExportData(from, fromPatients),
+         {{1, "Nowak Anna"}, {17, "Nowak Anna"}},
+         {"BUREK: jest tu kilku pacjentów \"Nowak Anna\"; nie wiadomo, do którego należy"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        COwnMaterial target(dir.path());
+        ASSERT_TRUE(target.Open());
+        OwnMaterialTransfer::SReport report;
+        QString error;
+        ASSERT_TRUE(
+            OwnMaterialTransfer::ImportData(target, &shipped, c.patients, c.data, &report, &error));
+        EXPECT_EQ(report.Added, QStringList{"RZEKA"});
+        EXPECT_EQ(report.Refused, c.refused);
+        EXPECT_EQ(target.FindName("BUREK"), nullptr);
+    }
+}
+
+TEST_F(Transfer, AFileTooLargeIsRefusedBeforeItIsRead)
+{
+    QFile big(toDir.file("ogromny.lqw"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(OwnMaterialTransfer::MaxFileBytes + 1)); // sparse: no disk taken
+    big.close();
+    OwnMaterialTransfer::SReport report;
+    QString error;
+    EXPECT_FALSE(
+        OwnMaterialTransfer::Import(to, &shipped, toPatients, big.fileName(), &report, &error));
+    EXPECT_TRUE(
+        error.contains("jest za duży na plik własnych materiałów (1025 MB, najwyżej 1024 MB)"))
+        << error.toStdString();
+}
+
+// A picture of the file bigger than the archive size (not made by this
+// program) is taken at the archive size, decoded reduced.
+TEST_F(Transfer, APictureBiggerThanTheArchiveIsTakenAtItsSize)
+{
+    QImage big(4928, 3696, QImage::Format_RGB888);
+    big.fill(QColor(20, 160, 40));
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(big.save(&buffer, "JPG", 80));
+    }
+    const QByteArray voice = MakeWave(22050, 1, 16, 4000, 5);
+    const QByteArray data = FileOf(2, [&](QDataStream& out) {
+        out << quint32(1) << QStringLiteral("LAS") << qint32(0x40) << QString() << QString() << jpeg
+            << jpeg << voice << QByteArray() << quint32(0);
+    });
+    OwnMaterialTransfer::SReport report;
+    QString error;
+    ASSERT_TRUE(OwnMaterialTransfer::ImportData(to, &shipped, toPatients, data, &report, &error))
+        << error.toStdString();
+    ASSERT_EQ(report.Added, QStringList{"LAS"});
+    for (const bool large : {true, false}) {
+        QImage stored;
+        ASSERT_TRUE(to.LoadPicture(to.FindName("LAS")->Id, large, &stored));
+        EXPECT_EQ(stored.size(), large ? PhotoSize1280 : PhotoSize1024);
+        EXPECT_GT(stored.pixelColor(100, 100).green(), 130);
+    }
 }
 
 TEST_F(Transfer, DamagedOrNewerFilesAreRefusedWhole)
@@ -218,7 +322,7 @@ TEST_F(Transfer, DamagedOrNewerFilesAreRefusedWhole)
         OwnMaterialTransfer::SReport report;
         QString error;
         EXPECT_FALSE(
-            OwnMaterialTransfer::ImportData(to, nullptr, toPatients, c.data, &report, &error));
+            OwnMaterialTransfer::ImportData(to, &shipped, toPatients, c.data, &report, &error));
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << error.toStdString();
         EXPECT_TRUE(report.Added.isEmpty());
     }

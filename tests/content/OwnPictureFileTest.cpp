@@ -1,12 +1,15 @@
 // Reading the therapist's pictures: every format, every EXIF orientation,
 // big JPEGs decoded at a reduced size, and files that are no pictures.
 #include "content/OwnPictureFile.h"
+#include "common/TempDir.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QSet>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace {
@@ -178,6 +181,107 @@ TEST(OwnPictureFile, TransparencyIsShownOnWhiteAndNonPicturesAreRefused)
     }
     EXPECT_FALSE(OwnPictureFile::Load("/nie/ma/takiego/pliku.jpg", QSize(4, 3), &read, &error));
     EXPECT_TRUE(error.contains("Nie można otworzyć")) << error.toStdString();
+}
+
+// A PNG that is its header alone: a picture of that size as far as any
+// reader can tell before decoding.
+QByteArray PngHeader(quint32 width, quint32 height)
+{
+    auto crc32 = [](const QByteArray& bytes) {
+        quint32 crc = 0xFFFFFFFFu;
+        for (const char c : bytes) {
+            crc ^= quint8(c);
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    };
+    auto chunk = [&](const QByteArray& type, const QByteArray& data) {
+        char length[4], crc[4];
+        qToBigEndian(quint32(data.size()), length);
+        qToBigEndian(crc32(type + data), crc);
+        return QByteArray(length, 4) + type + data + QByteArray(crc, 4);
+    };
+    char numbers[8];
+    qToBigEndian(width, numbers);
+    qToBigEndian(height, numbers + 4);
+    const QByteArray header = QByteArray(numbers, 8) + QByteArray("\x08\x02\x00\x00\x00", 5);
+    // 8-bit RGB; an empty data chunk and the end, as a reader looks for them.
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", {}) +
+           chunk("IEND", {});
+}
+
+// A BMP header of that size, without its rows.
+QByteArray BmpHeader(qint32 width, qint32 height)
+{
+    QByteArray bmp(54 + 64, '\0');
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    qToLittleEndian(quint32(bmp.size()), bmp.data() + 2);
+    qToLittleEndian(quint32(54), bmp.data() + 10);
+    qToLittleEndian(quint32(40), bmp.data() + 14);
+    qToLittleEndian(width, bmp.data() + 18);
+    qToLittleEndian(height, bmp.data() + 22);
+    qToLittleEndian(quint16(1), bmp.data() + 26);
+    qToLittleEndian(quint16(24), bmp.data() + 28);
+    return bmp;
+}
+
+// Pictures too big to take are refused as too large, before anything is
+// decoded; files too big are refused before they are read.
+TEST(OwnPictureFile, HugePicturesAndFilesAreRefusedAsTooLarge)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray data;
+        const char* size;
+    } cases[] = {
+        {"png", PngHeader(20000, 20000), "20000 × 20000"},
+        {"bmp", BmpHeader(12000, 9000), "12000 × 9000"},
+        {"wide png", PngHeader(40000, 100), "40000 × 100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage read;
+        QString error;
+        EXPECT_FALSE(OwnPictureFile::LoadData(c.data, QSize(1232, 924), &read, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("za duży (%1 punktów)").arg(c.size)))
+            << error.toStdString();
+    }
+    TempDir dir;
+    QFile big(dir.file("skan.png"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(PngHeader(100, 100));
+    ASSERT_TRUE(big.resize(OwnPictureFile::MaxFileBytes + 1)); // sparse: no disk taken
+    big.close();
+    QImage read;
+    QString error;
+    EXPECT_FALSE(OwnPictureFile::Load(big.fileName(), QSize(1232, 924), &read, &error));
+    EXPECT_TRUE(error.contains("jest za duży na obrazek (257 MB, najwyżej 256 MB)"))
+        << error.toStdString();
+}
+
+// A scan of an A4 page at 600 dpi is more than Qt takes by default (128 MB
+// decoded); it is read all the same.
+TEST(OwnPictureFile, AnA4ScanAt600DpiIsRead)
+{
+    QByteArray png;
+    {
+        QImage scan(4960, 7016, QImage::Format_RGB888);
+        scan.fill(QColor(250, 250, 240));
+        QPainter(&scan).fillRect(0, 0, 2480, 3508, Qt::blue);
+        png = Encode(scan, "png");
+    }
+    QImage read;
+    QString error;
+    ASSERT_TRUE(OwnPictureFile::LoadData(png, QSize(1232, 924), &read, &error))
+        << error.toStdString();
+    // Reduced as it is read, to what covers the size asked for.
+    EXPECT_EQ(read.size(), QSize(1232, 1742));
+    EXPECT_GT(read.pixelColor(100, 100).blue(), 200);
+    EXPECT_LT(read.pixelColor(100, 100).red(), 50);
+    EXPECT_EQ(QImageReader::allocationLimit(), 128) << "the limit is Qt's again";
 }
 
 } // namespace

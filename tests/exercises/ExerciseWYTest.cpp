@@ -2,6 +2,8 @@
 // categories with too few words, and what the patient hears and sees of the
 // names.
 #include "ContentSoundLog.h"
+#include "common/WaveFixture.h"
+#include "content/COwnMaterial.h"
 #include "controls/CKompLabel.h"
 #include "exercises/CExerciseWY.h"
 #include "therapy/TherapyTestBase.h"
@@ -79,6 +81,41 @@ TEST_F(ExerciseWYTest, EmptyCategoryOffersNothingAndShowsNoHint)
         Wy().ChoiceClicked(0);
         EXPECT_FALSE(Wy().Tasks[0].Solved);
     });
+}
+
+// "Własne" alone with a single own word: the wrong names come from the whole
+// material, so the task offers every choice, each name once.
+TEST_F(ExerciseWYTest, TooFewWordsInTheCategoriesTakeTheOtherChoicesFromAllWords)
+{
+    {
+        COwnMaterial own(dir.path());
+        ASSERT_TRUE(own.Open());
+        COwnWord burek;
+        burek.Nazwa = "BUREK";
+        COwnMaterial::SMedia media;
+        media.Voice = MakeWave(22050, 1, 16, 3000);
+        ASSERT_TRUE(own.Save(burek, media)) << own.LastError().toStdString();
+    }
+    MakeWindow();
+    ASSERT_EQ(therapy->Words().OwnWords().Count(), 1);
+    for (const int choices : {2, 3, 4}) {
+        SCOPED_TRACE(choices);
+        Choose({CExercise::WY}, 1, choices);
+        patient.Settings().Get_ExeSet(CExercise::WY).Flags =
+            CWords::OwnCategory | (patient.Settings().Get_ExeSet(CExercise::WY).Flags & 0x3000);
+        Wy().Prepare(patient.Settings());
+        for (const CExerciseWY::SWYTask& task : Wy().Tasks) {
+            ASSERT_NE(task.Word, nullptr);
+            EXPECT_EQ(task.Word->Nazwa, "BUREK");
+            QSet<QString> names;
+            for (int i = 0; i < choices; ++i) {
+                ASSERT_NE(task.Choices[size_t(i)], nullptr) << i;
+                EXPECT_TRUE(task.Shown[size_t(i)] && !task.Wrong[size_t(i)]);
+                names.insert(task.Choices[size_t(i)]->Nazwa);
+            }
+            EXPECT_EQ(names.size(), choices);
+        }
+    }
 }
 
 TEST_F(ExerciseWYTest, TheWordIsHeardToItsEndBeforeThePraise)

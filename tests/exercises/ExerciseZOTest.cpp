@@ -1,7 +1,10 @@
 #include "TypingExerciseFixture.h"
+#include "content/COwnWord.h"
+#include "controls/CKompLabel.h"
 #include "exercises/CExerciseZO.h"
 
 #include <QElapsedTimer>
+#include <QFontMetrics>
 
 using namespace wp_fixture;
 
@@ -170,4 +173,22 @@ TEST_F(ExerciseZOTest, RightButtonPlaysTheRiddleAndTheSolvedWord)
     Keys("kot");
     QTest::mouseClick(zo->InputLabel.get(), Qt::RightButton);
     EXPECT_EQ(LastWvPath(), "Data/ws/KOT");
+}
+
+// The longest riddle an own word may have fits the riddle's label in the
+// smallest letters the label shrinks to: wide letters, ordinary words.
+TEST_F(ExerciseZOTest, TheLongestOwnRiddleFitsItsLabel)
+{
+    Start(1);
+    const CKompLabel::STextRect& r = zo->DescLabel->TextRect;
+    const QRect rect(0, 0, r.Right - r.Left, r.Bottom - r.Top);
+    QFont smallest = *zo->DescLabel->Font;
+    smallest.setPixelSize((smallest.pixelSize() * 2 + 2) / 3);
+    QString riddle;
+    while (riddle.size() < COwnWord::MaxRiddleLength)
+        riddle += QStringLiteral("Wędrówkę MĘŻCZYZN ");
+    riddle.truncate(COwnWord::MaxRiddleLength);
+    const QRect needed = QFontMetrics(smallest).boundingRect(
+        rect, Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap, riddle);
+    EXPECT_LE(needed.height(), rect.height()) << rect.width() << "x" << rect.height();
 }

@@ -4,10 +4,12 @@
 // the therapy is stored and shown on the statistics page.
 #include "MainFixture.h"
 #include "common/MessageAnswerer.h"
+#include "content/CWords.h"
 #include "exercises/CExercise.h"
 #include "graphics/CTransButton.h"
 #include "mainwindow/CKompBookmarks.h"
 #include "mainwindow/CPatientsPage.h"
+#include "mainwindow/CSettingsPages.h"
 #include "mainwindow/CStatisticsPage.h"
 #include "mainwindow/CTestProbe.h"
 #include "mainwindow/TFormMain.h"
@@ -28,6 +30,13 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The rows of a message that hold text (the window centres fewer rows).
+QStringList Filled(QStringList rows)
+{
+    rows.removeAll(QString());
+    return rows;
+}
 
 class MainTherapyTest : public ::testing::Test
 {
@@ -166,6 +175,56 @@ TEST_F(MainTherapyTest, ATherapyRunsStopsAndIsStoredWithTheDate)
     q.SetSQL("SELECT COUNT(*) FROM Statystyki WHERE idPac=?", {form->Patient().ActiveId()});
     q.Open();
     EXPECT_EQ(q.Fields(0).Value().toInt(), 1);
+}
+
+// An exercise whose categories hold nothing ("Własne" alone, no own words)
+// is left out of the therapy with a notice, and the patient's choice stays;
+// with nothing left the therapy does not start.
+TEST_F(MainTherapyTest, AnExerciseWithoutMaterialIsLeftOutOfTheTherapy)
+{
+    form->SettingsPages()->SetWords(&therapy->Words());
+    AddPatientWithWY();
+    ASSERT_FALSE(HasFailure());
+    CTherapySettings& settings = form->Patient().Settings();
+    settings.SetSelected(CTherapySettings::UK, true);
+    settings.Get_ExeSet(CTherapySettings::UK) = {2, 0, CWords::OwnCategory};
+    const int chosen = settings.Selected();
+
+    int ran = -1;
+    therapy->OnShown = [&] {
+        ran = form->Statistics().ChosenMask();
+        StopWithTak();
+    };
+    {
+        MessageAnswerer notice;
+        form->actStart->trigger();
+        ASSERT_EQ(notice.shown.size(), 1);
+        EXPECT_EQ(Filled(notice.shown[0].rows),
+                  QStringList(
+                      {"Te ćwiczenia nie mają materiału i zostaną pominięte:", "Układanie nazwy"}));
+    }
+    EXPECT_EQ(ran, 1 << CTherapySettings::WY);
+    EXPECT_EQ(settings.Selected(), chosen);
+    EXPECT_EQ(settings.Order().Count(), 2);
+    EXPECT_EQ(settings.Order()[1], int(CTherapySettings::UK));
+    CDbQuery q(form->Patient().Connection());
+    q.SetSQL("SELECT CwWybrane FROM Pacjenci WHERE idPac=?", {form->Patient().ActiveId()});
+    q.Open();
+    EXPECT_EQ(q.Fields(0).Value().toString(), "AB");
+
+    // Nothing left: no therapy, the page of the first such exercise shown.
+    ran = -1;
+    settings.Get_ExeSet(CTherapySettings::WY).Flags = CWords::OwnCategory;
+    MessageAnswerer notice;
+    form->actStart->trigger();
+    ASSERT_EQ(notice.shown.size(), 1);
+    EXPECT_EQ(notice.shown[0].kind, TFormMessage::KindWarning);
+    EXPECT_EQ(
+        Filled(notice.shown[0].rows),
+        QStringList({"Wybrane ćwiczenia nie mają materiału:", "Wybieranie nazwy, Układanie nazwy",
+                     "Wybierz inne kategorie albo dodaj własne słowa."}));
+    EXPECT_EQ(ran, -1);
+    EXPECT_EQ(form->PageControl()->currentIndex(), 2);
 }
 
 // Under the therapy window the main window shows nothing: it gives up its

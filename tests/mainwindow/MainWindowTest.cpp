@@ -6,6 +6,8 @@
 #include "app/CError.h"
 #include "app/TFormSplash.h"
 #include "common/MessageAnswerer.h"
+#include "common/WaveFixture.h"
+#include "content/COwnMaterial.h"
 #include "content/ContentSound.h"
 #include "graphics/CTransButton.h"
 #include "mainwindow/CKompBookmarks.h"
@@ -22,6 +24,7 @@
 #include "statistics/CStatistics.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -526,6 +529,92 @@ TEST_F(MainWindowTest, DeletingAPatientAsksAndAsksAgainAboutRecordings)
         EXPECT_EQ(form->Patient().ListIndex(), -1);
     }
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Pacjenci").toInt(), 0);
+}
+
+// A patient with words of their own: the therapist says whether the words go
+// with them (also when the question is closed) or become everyone's; they
+// never stay with a patient who is gone, where another could get them.
+TEST_F(MainWindowTest, DeletingAPatientAsksWhatBecomesOfTheirPersonalWords)
+{
+    struct Case
+    {
+        const char* name;
+        MessageAnswerer::EAnswer answer;
+        bool kept;
+    };
+    const Case cases[] = {{"Nie", MessageAnswerer::Nie, false},
+                          {"Escape", MessageAnswerer::Escape, false},
+                          {"Tak", MessageAnswerer::Tak, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AddPatient(QStringLiteral("Adamska Ewa"));
+        const int adamska = form->Patient().ActiveId();
+        AddPatient(QStringLiteral("Bąk Tomasz"));
+        const int bak = form->Patient().ActiveId();
+        AddPatient(QStringLiteral("Cichy Jan"));
+        ClickPatient(QStringLiteral("Bąk Tomasz"));
+        ASSERT_EQ(form->Patient().ActiveId(), bak);
+        COwnMaterial own(QDir::currentPath());
+        ASSERT_TRUE(own.Open());
+        for (const auto& [name, patient] :
+             {std::pair{"KOT", bak}, {"PIES", bak}, {"LAS", adamska}, {"DOM", -1}}) {
+            COwnWord word;
+            word.Nazwa = QString::fromLatin1(name);
+            word.Grupy = 1;
+            word.Pacjent = patient;
+            COwnMaterial::SMedia media;
+            media.Voice = MakeWave(22050, 1, 16, 3000, 1);
+            ASSERT_TRUE(own.Save(word, media)) << own.LastError().toStdString();
+        }
+        form->PatientsPage()->SetOwnMaterial(&own);
+        int changes = 0;
+        form->PatientsPage()->OnOwnMaterialChanged = [&changes] { ++changes; };
+        {
+            // "Nie" at the first question deletes nothing.
+            MessageAnswerer answers({MessageAnswerer::Nie});
+            form->actPacUsun->trigger();
+            EXPECT_EQ(answers.shown.size(), 1);
+            EXPECT_EQ(own.PatientWords(bak), QStringList({"KOT", "PIES"}));
+        }
+        {
+            MessageAnswerer answers({MessageAnswerer::Tak, c.answer});
+            form->actPacUsun->trigger();
+            ASSERT_EQ(answers.shown.size(), 2);
+            EXPECT_EQ(Rows(answers, 1),
+                      (QStringList{"Pacjent ma własne słowa tylko dla siebie:", "KOT, PIES",
+                                   "Czy oddać je wszystkim pacjentom?",
+                                   "(„Nie”: zostaną usunięte razem z pacjentem)"}));
+        }
+        EXPECT_EQ(Names(), (QStringList{"Adamska Ewa", "Cichy Jan"}));
+        EXPECT_EQ(changes, 1);
+        COwnMaterial stored(QDir::currentPath());
+        ASSERT_TRUE(stored.Open());
+        for (const COwnMaterial* store : {&own, &stored}) {
+            EXPECT_TRUE(store->PatientWords(bak).isEmpty());
+            EXPECT_EQ(store->FindName("LAS")->Pacjent, adamska);
+            EXPECT_EQ(store->FindName("KOT") != nullptr, c.kept);
+            if (c.kept) {
+                EXPECT_EQ(store->FindName("KOT")->Pacjent, COwnWord::Everyone);
+            }
+        }
+        {
+            // A patient without words of their own: no question about them.
+            ASSERT_EQ(form->Patient().Name(), QStringLiteral("Cichy Jan"));
+            MessageAnswerer answers({MessageAnswerer::Tak});
+            form->actPacUsun->trigger();
+            EXPECT_EQ(answers.shown.size(), 1);
+            EXPECT_EQ(changes, 1);
+        }
+        {
+            MessageAnswerer answers({MessageAnswerer::Tak, MessageAnswerer::Nie});
+            form->actPacUsun->trigger();
+            EXPECT_TRUE(Names().isEmpty());
+            EXPECT_EQ(own.FindName("LAS"), nullptr);
+        }
+        form->PatientsPage()->SetOwnMaterial(nullptr);
+        QFile::remove(own.DatabasePath());
+        QDir(own.FolderPath()).removeRecursively();
+    }
 }
 
 // A stored active patient that no longer exists (the program was killed right

@@ -361,6 +361,68 @@ TEST_F(SettingsPagesTest, SmallScreenLayout)
     SetDisplayModeFor(1024, 768);
 }
 
+// Categories that hold nothing to draw from ("Własne" alone with no own
+// words, riddles in a category without any): the page says the exercise will
+// be left out, beside its groups at both layouts, until a category with
+// material is chosen.
+TEST_F(SettingsPagesTest, AnExerciseWithoutMaterialIsSaidToBeLeftOut)
+{
+    struct Case
+    {
+        int exercise, flags;
+        bool material;
+    };
+    const Case cases[] = {
+        {TS::WY, CWords::OwnCategory, false},
+        {TS::WY, 0x1, true},
+        {TS::PNO, CWords::OwnCategory, false},
+        {TS::ZO, 0x2, false},
+        {TS::ZO, 0x1, true},
+        {TS::PWY, 0x2, false},
+        {TS::PWY, 0x1, true},
+        {TS::DC, 0x1, false},
+        {TS::DC, 0x8, true},
+        {TS::WYL, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.exercise << " " << c.flags);
+        Block(c.exercise).Flags = c.flags;
+        pages->ShowSettings();
+        auto& p = Show(c.exercise);
+        EXPECT_EQ(pages->HasMaterial(c.exercise), c.material);
+        EXPECT_EQ(p.lbBrakMaterialu->isVisible(), !c.material);
+        EXPECT_EQ(p.lbBrakMaterialu->text(), CSettingsPages::NoMaterialText);
+    }
+    // Ticking "Wszystkie" gives WY material again, and the notice goes.
+    Block(TS::WY).Flags = CWords::OwnCategory;
+    pages->ShowSettings();
+    auto& wy = Show(TS::WY);
+    ASSERT_TRUE(wy.lbBrakMaterialu->isVisible());
+    // For the eye (LOQUENA_SHOTS=folder).
+    if (const QString shots = qEnvironmentVariable("LOQUENA_SHOTS"); !shots.isEmpty())
+        wy.tsh->grab().save(shots + "/settings-wy-no-material.png");
+    Click(wy.cbWszystkie);
+    EXPECT_FALSE(wy.lbBrakMaterialu->isVisible());
+
+    for (const QSize design : {QSize(1024, 768), QSize(800, 600)}) {
+        SetDisplayModeFor(design.width(), design.height());
+        if (design.width() == 800) {
+            for (QWidget* w : pageWidgets)
+                w->resize(448, 424);
+            pages->AdjustForDisplayMode();
+        }
+        for (int e = 0; e < CSettingsPages::PageCount; ++e) {
+            SCOPED_TRACE(testing::Message() << design.width() << " " << e);
+            const auto& p = pages->Page(e);
+            const QRect notice = p.lbBrakMaterialu->geometry();
+            EXPECT_TRUE(p.tsh->rect().contains(notice));
+            for (QGroupBox* g : p.tsh->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
+                EXPECT_FALSE(notice.intersects(g->geometry())) << g->objectName().toStdString();
+        }
+    }
+    SetDisplayModeFor(1024, 768);
+}
+
 // Pages of the window's page control bring their own title and rule.
 TEST_F(SettingsPagesTest, PagesWithTheirOwnTitles)
 {

@@ -35,6 +35,13 @@
 
 namespace {
 
+// The rows of a message that hold text (the window centres fewer rows).
+QStringList Filled(QStringList rows)
+{
+    rows.removeAll(QString());
+    return rows;
+}
+
 using A = MessageAnswerer;
 
 class MaterialWindowTest : public ::testing::Test
@@ -125,6 +132,27 @@ protected:
         return path;
     }
 
+    // Stores an own word: with a recorded voice, or with `colour`'s picture
+    // and the synthesizer's voices.
+    COwnWord Stored(const char* name, int patient = COwnWord::Everyone, const char* riddle = "",
+                    QColor colour = QColor())
+    {
+        COwnWord word;
+        word.Nazwa = QString::fromUtf8(name);
+        word.Pacjent = patient;
+        word.Opis = QString::fromUtf8(riddle);
+        COwnMaterial::SMedia media;
+        if (colour.isValid()) {
+            media.Large = QImage(PhotoSize1280, QImage::Format_RGB888);
+            media.Large.fill(colour);
+            media.Small = media.Large.scaled(PhotoSize1024);
+        } else {
+            media.Voice = MakeWave(22050, 1, 16, 4000);
+        }
+        EXPECT_TRUE(store.Save(word, media)) << store.LastError().toStdString();
+        return word;
+    }
+
     TempDir dir;
     TempDir ownDir;
     CWords words;
@@ -148,8 +176,9 @@ TEST_F(MaterialWindowTest, AddsAWordWithPictureVoiceRiddleAndPatient)
     const QImage large = w.pbKadr->Frame().Render(PhotoSize1280);
     EXPECT_GT(large.pixelColor(100, 231).blue(), 200);
     EXPECT_GT(large.pixelColor(516, 231).red(), 200);
-    ASSERT_NE(w.lbPodgladDuzy->pixmap().isNull(), true);
-    EXPECT_GT(w.lbPodgladDuzy->pixmap().width(), w.lbPodgladMaly->pixmap().width());
+    ASSERT_FALSE(w.lbPodgladDuzy->picture().isNull());
+    EXPECT_GT(w.lbPodgladDuzy->picture().boundingRect().width(),
+              w.lbPodgladMaly->picture().boundingRect().width());
     const QByteArray voice = MakeWave(22050, 1, 16, 8000);
     w.SetVoice(voice);
     EXPECT_TRUE(w.lbGlos->text().contains("nowe nagranie"));
@@ -196,12 +225,12 @@ TEST_F(MaterialWindowTest, NameIsCheckedAsItIsTyped)
         {"mama", "jest już wśród własnych materiałów"},
         {"pies2", "tylko litery"},
         {"stary dom", "tylko litery"},
-        {"dziadekzbigniewski", "najwyżej 16"},
+        {"dziadekzbigniewski", ""}, // the field takes the 16 letters a name may have
         {"żółw", ""},
     };
     for (const Case& c : cases) {
         Type(c.typed);
-        EXPECT_EQ(w.edNazwa->text(), c.typed.toUpper()) << c.typed.toStdString();
+        EXPECT_EQ(w.edNazwa->text(), c.typed.toUpper().left(16)) << c.typed.toStdString();
         if (c.reason.isEmpty())
             EXPECT_TRUE(w.lbNazwaUwaga->text().isEmpty()) << w.lbNazwaUwaga->text().toStdString();
         else
@@ -324,6 +353,38 @@ TEST_F(MaterialWindowTest, UnreadablePictureIsReportedAndChangesNothing)
     EXPECT_FALSE(w.Changed());
 }
 
+// A word whose patient is gone (deleted before deleting asked about their
+// words) stays theirs: an edit keeps it so, the list says so, and the export
+// leaves it out rather than write it as everyone's.
+TEST_F(MaterialWindowTest, AWordOfAMissingPatientIsNeverWidened)
+{
+    const COwnWord orphan = Stored("TATA", 5);
+    const COwnWord mama = Stored("MAMA");
+    TFormMaterial& w = Open();
+    ASSERT_EQ(w.lvSlowa->count(), 2);
+    EXPECT_EQ(w.lvSlowa->findItems("TATA\nPacjent usunięty", Qt::MatchExactly).size(), 1);
+
+    w.EditWord(orphan.Id);
+    EXPECT_EQ(w.cbPacjent->currentText(), "Pacjent usunięty");
+    Click(w.cbKat[2]);
+    Click(w.btZapisz);
+    EXPECT_EQ(store.Find(orphan.Id)->Pacjent, 5);
+    EXPECT_EQ(store.Find(orphan.Id)->Grupy, 0x4);
+    // The next word offers the patients there are.
+    w.EditWord(mama.Id);
+    EXPECT_EQ(w.cbPacjent->count(), 3);
+    EXPECT_EQ(w.cbPacjent->currentText(), "Wszyscy pacjenci");
+    Click(w.btAnuluj);
+
+    A answerer;
+    ASSERT_TRUE(w.ExportTo(dir.file("materialy.lqw")));
+    ASSERT_EQ(answerer.shown.size(), 1);
+    EXPECT_EQ(answerer.shown[0].kind, TFormMessage::KindWarning);
+    EXPECT_EQ(Filled(answerer.shown[0].rows),
+              QStringList({"Zapisano 1 własnych słów do pliku.",
+                           "Pominięto słowa usuniętego pacjenta: TATA."}));
+}
+
 // Export and import through the window, with the report in the message
 // window.
 TEST_F(MaterialWindowTest, ExportAndImportReportWhatWasDone)
@@ -376,6 +437,95 @@ TEST_F(MaterialWindowTest, ThePreviewsOverlapNothingAtEveryDesignSize)
         }
         EXPECT_TRUE(w.gbSlowo->rect().contains(large) && w.gbSlowo->rect().contains(small));
     }
+}
+
+// A click in the list shows the word for reading, in a form that looks
+// disabled; the voices say whether they are recordings or the synthesizer's.
+TEST_F(MaterialWindowTest, AChosenWordIsShownWithWhatItsVoicesAre)
+{
+    const COwnWord mama = Stored("MAMA");
+    Stored("TATA", 8, "Nasz tata.", QColor(40, 80, 220));
+    ASSERT_FALSE(HasFailure());
+    TFormMaterial& w = Open();
+    const struct
+    {
+        const char* name;
+        const char* patient;
+        const char* voices;
+    } cases[] = {
+        {"TATA", "Zieliński Jan",
+         "nazwa: syntezator mowy (espeak-ng); zagadka: syntezator mowy (espeak-ng)."},
+        {"MAMA", "Wszyscy pacjenci", "nazwa: nagranie."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<QListWidgetItem*> items =
+            w.lvSlowa->findItems(QString::fromUtf8(c.name), Qt::MatchStartsWith);
+        ASSERT_EQ(items.size(), 1);
+        const QRect row = w.lvSlowa->visualItemRect(items[0]);
+        QTest::mouseClick(w.lvSlowa->viewport(), Qt::LeftButton, {}, row.center());
+        EXPECT_FALSE(w.Editing());
+        EXPECT_FALSE(w.gbSlowo->isEnabled());
+        EXPECT_EQ(w.edNazwa->text(), c.name);
+        EXPECT_EQ(w.cbPacjent->currentText(), QString::fromUtf8(c.patient));
+        EXPECT_EQ(w.lbGlos->text(), QString::fromUtf8(c.voices));
+    }
+    // The picture of the word shown keeps its colours in the disabled form.
+    const QList<QListWidgetItem*> tataRow = w.lvSlowa->findItems("TATA", Qt::MatchStartsWith);
+    QTest::mouseClick(w.lvSlowa->viewport(), Qt::LeftButton, {},
+                      w.lvSlowa->visualItemRect(tataRow[0]).center());
+    const QImage preview = w.lbPodgladDuzy->grab().toImage();
+    const QColor middle = preview.pixelColor(preview.width() / 2, preview.height() / 2);
+    EXPECT_GT(middle.blue(), 180);
+    EXPECT_LT(middle.red(), 90);
+    // Disabled, the fields and captions are greyed, not the enabled look.
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::Base}) {
+        const QPalette& look = w.edNazwa->palette();
+        EXPECT_NE(look.color(QPalette::Disabled, role), look.color(QPalette::Active, role)) << role;
+    }
+    const QList<QListWidgetItem*> mamaRow = w.lvSlowa->findItems("MAMA", Qt::MatchStartsWith);
+    QTest::mouseClick(w.lvSlowa->viewport(), Qt::LeftButton, {},
+                      w.lvSlowa->visualItemRect(mamaRow[0]).center());
+    Click(w.btEdytuj);
+    ASSERT_EQ(w.EditedId(), mama.Id);
+    w.SetVoice(MakeWave(22050, 1, 16, 3000, 4));
+    EXPECT_EQ(w.lbGlos->text(), "nazwa: nowe nagranie.");
+    KeyIn(w.edZagadka, "Moja mama.");
+    EXPECT_EQ(w.lbGlos->text(),
+              "nazwa: nowe nagranie; zagadka: powie ją syntezator mowy (espeak-ng).");
+}
+
+// A reason under the name moves nothing: the picture's hint stays under the
+// frame, clear of its border, and each preview has its caption.
+TEST_F(MaterialWindowTest, ANameReasonLeavesTheHintClearOfTheFrame)
+{
+    for (const QSize design : {QSize(1280, 960), QSize(1024, 768), QSize(800, 600)}) {
+        SCOPED_TRACE(design.width());
+        SetDisplayModeFor(design.width(), design.height());
+        TFormMaterial& w = Open();
+        Click(w.btDodaj);
+        Type("kotkotkotkotkotkot");
+        Type("kot");
+        ASSERT_FALSE(w.lbNazwaUwaga->text().isEmpty());
+        QApplication::processEvents();
+        QLabel* hint = nullptr;
+        QStringList captions;
+        for (QLabel* label : w.gbSlowo->findChildren<QLabel*>()) {
+            if (label->text() == "Przesuń obrazek myszą, kółkiem powiększ.")
+                hint = label;
+            if (label->text().startsWith("Ekran "))
+                captions << label->text();
+        }
+        ASSERT_NE(hint, nullptr);
+        const auto in = [&](QWidget* widget) {
+            return QRect(widget->mapTo(w.gbSlowo, QPoint(0, 0)), widget->size());
+        };
+        EXPECT_GT(in(hint).top(), in(w.pbKadr).bottom());
+        EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));
+        EXPECT_EQ(captions, QStringList({"Ekran 1280×960 i 800×600:", "Ekran 1024×768:"}));
+        EXPECT_LT(in(captions.isEmpty() ? hint : w.lbPodgladDuzy).top(), in(w.lbPodgladMaly).top());
+    }
+    SetDisplayModeFor(1280, 960);
 }
 
 // In grey the list's pictures are the program's grey, chosen or not, as
@@ -432,16 +582,25 @@ TEST_F(MaterialWindowTest, Screenshots)
     for (const int mode : {CM_COLOR, CM_MONO}) {
         ColorMode = mode;
         TFormMaterial& w = Open();
+        const auto save = [&](const char* what) {
+            const QImage shot = w.grab().toImage();
+            EXPECT_EQ(shot.size(), w.size());
+            if (!shots.isEmpty())
+                shot.save(QStringLiteral("%1/material-window-%2-%3.png")
+                              .arg(shots, what, mode == CM_COLOR ? "colour" : "grey"));
+        };
+        // A word chosen in the list, shown for reading.
+        const QRect row = w.lvSlowa->visualItemRect(w.lvSlowa->item(2));
+        QTest::mouseClick(w.lvSlowa->viewport(), Qt::LeftButton, {}, row.center());
+        save("chosen");
         Click(w.btDodaj);
         QTest::keyClicks(w.edNazwa, "burek");
         Click(w.cbKat[1]);
         ASSERT_TRUE(w.LoadPictureFile(Photograph()));
         w.pbKadr->ZoomBy(1.25);
-        const QImage shot = w.grab().toImage();
-        EXPECT_EQ(shot.size(), w.size());
-        if (!shots.isEmpty())
-            shot.save(QStringLiteral("%1/material-window-%2.png")
-                          .arg(shots, mode == CM_COLOR ? "colour" : "grey"));
+        save("new");
+        Type("kot");
+        save("name-reason");
     }
 }
 

@@ -125,7 +125,7 @@ shot material-word
 click_xy $(pwline lvSlowa | awk -F'\t' '{ print $4 + 60, $5 + 30 }'); settle 0.5 "word chosen"
 click_in TFormMaterial btEdytuj; settle 0.5 "word opened"
 wait_text_in TFormMaterial edNazwa "$word"
-wait_text_in TFormMaterial lbGlos "nazwa: nagrana*"
+wait_text_in TFormMaterial lbGlos "nazwa: nagranie*"
 shot_window '^Własne materiały$' window
 click_in TFormMaterial btAnuluj; settle 0.3 "word closed"
 [ "$(own_sql "SELECT COUNT(*) FROM Wlasne WHERE Nazwa = '$word' AND Obraz <> '' AND Glos <> ''")" = 1 ] ||
