@@ -7,6 +7,7 @@
 #include "content/OwnSpeech.h"
 #include "content/OwnVoices.h"
 #include "content/OwnWordName.h"
+#include "platform/CDbBackend.h"
 #include "platform/CDbConnection.h"
 #include "platform/CDbQuery.h"
 #include "platform/DatabaseSchema.h"
@@ -15,7 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -23,6 +26,11 @@ const QString kDamaged = QStringLiteral(
     "Nie można odczytać bazy własnych materiałów (%1): %2\n\n"
     "Program działa dalej z materiałem dostarczonym; własne słowa nie będą dostępne, "
     "dopóki plik nie zostanie naprawiony albo usunięty.");
+const QString kClinicUnread =
+    QStringLiteral("Nie można odczytać własnych materiałów z bazy kliniki: %1\n\n"
+                   "Program działa dalej z materiałem dostarczonym; własne słowa będą dostępne "
+                   "po ponownym otwarciu okna materiałów, gdy baza kliniki odpowie.");
+const char* const kClinicWhere = "COwnMaterial";
 
 QString LargeSuffix(bool large)
 {
@@ -61,6 +69,22 @@ COwnMaterial::COwnMaterial(const QString& programFolder)
 
 COwnMaterial::~COwnMaterial() = default;
 
+void COwnMaterial::UseClinic(CDbConnection& connection)
+{
+    m_clinic = &connection;
+    m_open = false;
+    m_words.clear();
+    // The copies are the clinic's material, patients' photos and voices
+    // among it: for this user's eyes only, and gone when the program ends.
+    m_cache =
+        std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath("loquena-wlasne-XXXXXX"));
+    if (m_cache->isValid())
+        QFile::setPermissions(m_cache->path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_folderPath = m_cache->path();
+    m_databasePath = connection.Path();
+}
+
 bool COwnMaterial::Fail(const QString& message)
 {
     m_lastError = message;
@@ -73,13 +97,34 @@ bool COwnMaterial::Open()
     m_words.clear();
     m_lastError.clear();
     try {
-        CreateMissing();
-        ReadWords();
+        if (m_clinic) {
+            ReadClinicWords();
+        } else {
+            CreateMissing();
+            ReadWords();
+        }
     } catch (const CError& error) {
         m_words.clear();
+        if (m_clinic)
+            return Fail(kClinicUnread.arg(error.Message()));
         return Fail(kDamaged.arg(QDir::toNativeSeparators(m_databasePath), error.Message()));
     }
     m_open = true;
+    return true;
+}
+
+bool COwnMaterial::Refresh()
+{
+    if (!m_clinic)
+        return true;
+    if (!m_open)
+        return Open();
+    m_lastError.clear();
+    try {
+        ReadClinicWords();
+    } catch (const CError& error) {
+        return Fail(kClinicUnread.arg(error.Message()));
+    }
     return true;
 }
 
@@ -124,6 +169,71 @@ void COwnMaterial::ReadWords()
     connection.Disconnect();
 }
 
+void COwnMaterial::ReadClinicWords()
+{
+    if (!m_cache || !m_cache->isValid())
+        throw CError(QStringLiteral("nie można utworzyć folderu tymczasowego: ") +
+                     (m_cache ? m_cache->errorString() : QString()));
+    CDbBackend& db = m_clinic->Backend(kClinicWhere);
+    const SDbRows rows = db.Select("SELECT ID, Nazwa, Grupy, Opis, Pacjent, Obraz, Glos, "
+                                   "GlosOpisu FROM Wlasne ORDER BY Nazwa",
+                                   {}, kClinicWhere);
+    std::vector<COwnWord> words;
+    words.reserve(rows.rows.size());
+    for (const QVariantList& row : rows.rows) {
+        COwnWord word;
+        word.Id = int(row.value(0).toLongLong());
+        word.Nazwa = row.value(1).toString();
+        word.Grupy = int(row.value(2).toLongLong()) & 0x1FF;
+        word.Opis = row.value(3).toString();
+        word.Pacjent = row.value(4).isNull() ? COwnWord::Everyone : int(row.value(4).toLongLong());
+        word.Obraz = row.value(5).toString();
+        word.Glos = row.value(6).toString();
+        word.GlosOpisu = row.value(7).toString();
+        FetchMedia(word);
+        words.push_back(std::move(word));
+    }
+    // The copies of words gone or changed elsewhere are not needed any more.
+    QStringList kept;
+    for (const COwnWord& word : words)
+        kept << FileNames(word);
+    for (const QString& name : QDir(m_folderPath).entryList(QDir::Files))
+        if (!kept.contains(name))
+            QFile::remove(QDir(m_folderPath).filePath(name));
+    m_words = std::move(words);
+}
+
+// Copies the word's media that are not in the folder yet from WlasneMedia;
+// a medium the row names but the clinic has no bytes of is dropped from the
+// word, as a missing file is in a folder of one's own.
+void COwnMaterial::FetchMedia(COwnWord& word)
+{
+    const auto files = MediaFiles(word);
+    bool missing = false;
+    for (const auto& file : files)
+        missing = missing || !QFileInfo::exists(QDir(m_folderPath).filePath(file.second));
+    if (!missing)
+        return;
+    const SDbRows rows =
+        m_clinic->Backend(kClinicWhere)
+            .Select("SELECT Rodzaj, Dane FROM WlasneMedia WHERE ID = ?", {word.Id}, kClinicWhere);
+    QHash<QString, QByteArray> stored;
+    for (const QVariantList& row : rows.rows)
+        stored.insert(row.value(0).toString(), row.value(1).toByteArray());
+    for (const auto& [kind, name] : files) {
+        if (!stored.contains(kind)) {
+            (kind == "D" || kind == "M" ? word.Obraz
+             : kind == "G"              ? word.Glos
+                                        : word.GlosOpisu)
+                .clear();
+            continue;
+        }
+        QString error;
+        if (!OwnFiles::WriteWhole(QDir(m_folderPath).filePath(name), stored.value(kind), &error))
+            throw CError(error);
+    }
+}
+
 const COwnWord* COwnMaterial::Find(int id) const
 {
     for (const COwnWord& word : m_words)
@@ -151,15 +261,25 @@ QString COwnMaterial::NewStem() const
     }
 }
 
+std::vector<std::pair<QString, QString>> COwnMaterial::MediaFiles(const COwnWord& word)
+{
+    std::vector<std::pair<QString, QString>> files;
+    if (!word.Obraz.isEmpty()) {
+        files.emplace_back(QStringLiteral("D"), word.Obraz + LargeSuffix(true));
+        files.emplace_back(QStringLiteral("M"), word.Obraz + LargeSuffix(false));
+    }
+    if (!word.Glos.isEmpty())
+        files.emplace_back(QStringLiteral("G"), word.Glos + ".wv");
+    if (!word.GlosOpisu.isEmpty())
+        files.emplace_back(QStringLiteral("O"), word.GlosOpisu + ".wv");
+    return files;
+}
+
 QStringList COwnMaterial::FileNames(const COwnWord& word)
 {
     QStringList names;
-    if (!word.Obraz.isEmpty())
-        names << word.Obraz + LargeSuffix(true) << word.Obraz + LargeSuffix(false);
-    if (!word.Glos.isEmpty())
-        names << word.Glos + ".wv";
-    if (!word.GlosOpisu.isEmpty())
-        names << word.GlosOpisu + ".wv";
+    for (const auto& file : MediaFiles(word))
+        names << file.second;
     return names;
 }
 
@@ -219,8 +339,69 @@ QStringList COwnMaterial::WriteMedia(COwnWord& word, const SMedia& media)
     return written;
 }
 
-void COwnMaterial::WriteRow(COwnWord& word)
+QVariant COwnMaterial::PatientValue(int patient) const
 {
+    // The clinic's key points at a patient: a word for everyone points at none.
+    return m_clinic && patient == COwnWord::Everyone ? QVariant() : QVariant(patient);
+}
+
+// One transaction: the row, and the media whose names changed (a medium the
+// word no longer has leaves with its name). A word deleted on another
+// workstation meanwhile is not written again.
+void COwnMaterial::WriteClinicRow(COwnWord& word, const COwnWord* old)
+{
+    CDbBackend& db = m_clinic->Backend(kClinicWhere);
+    const QVariantList values{word.Nazwa, word.Grupy, word.Opis,     PatientValue(word.Pacjent),
+                              word.Obraz, word.Glos,  word.GlosOpisu};
+    db.Begin();
+    try {
+        if (word.Id == 0) {
+            word.Id = int(db.Insert(
+                "Wlasne", "ID", {"Nazwa", "Grupy", "Opis", "Pacjent", "Obraz", "Glos", "GlosOpisu"},
+                values, kClinicWhere));
+        } else {
+            if (db.Select("SELECT ID FROM Wlasne WHERE ID = ? FOR UPDATE", {word.Id}, kClinicWhere)
+                    .rows.empty())
+                throw SChangeError{
+                    QStringLiteral("Tego słowa nie ma już w bazie własnych materiałów.")};
+            db.Execute("UPDATE Wlasne SET Nazwa = ?, Grupy = ?, Opis = ?, Pacjent = ?, Obraz = ?, "
+                       "Glos = ?, GlosOpisu = ? WHERE ID = ?",
+                       QVariantList(values) << word.Id, kClinicWhere);
+        }
+        QHash<QString, QString> before;
+        if (old)
+            for (const auto& [kind, name] : MediaFiles(*old))
+                before.insert(kind, name);
+        const auto now = MediaFiles(word);
+        for (const auto& [kind, name] : now) {
+            if (before.take(kind) == name)
+                continue;
+            QFile file(QDir(m_folderPath).filePath(name));
+            if (!file.open(QIODevice::ReadOnly))
+                throw CError(QStringLiteral("Nie można odczytać pliku ") + file.fileName());
+            const QByteArray bytes = file.readAll();
+            db.Execute("INSERT INTO WlasneMedia (ID, Rodzaj, Dane) VALUES (?, ?, ?) ON CONFLICT "
+                       "(ID, Rodzaj) DO UPDATE SET Dane = EXCLUDED.Dane",
+                       {word.Id, kind, bytes.isNull() ? QByteArray("") : bytes}, kClinicWhere);
+        }
+        for (auto gone = before.cbegin(); gone != before.cend(); ++gone)
+            db.Execute("DELETE FROM WlasneMedia WHERE ID = ? AND Rodzaj = ?", {word.Id, gone.key()},
+                       kClinicWhere);
+        db.Commit();
+    } catch (...) {
+        db.Rollback();
+        if (!old)
+            word.Id = 0;
+        throw;
+    }
+}
+
+void COwnMaterial::WriteRow(COwnWord& word, const COwnWord* old)
+{
+    if (m_clinic) {
+        WriteClinicRow(word, old);
+        return;
+    }
     CDbConnection connection;
     connection.Connect(m_databasePath);
     try {
@@ -279,8 +460,9 @@ bool COwnMaterial::Save(COwnWord& word, const SMedia& media)
     QStringList written;
     try {
         written = WriteMedia(changed, media);
-        WriteRow(changed);
+        WriteRow(changed, old);
     } catch (const SChangeError& error) {
+        RemoveFiles(written);
         return Fail(error.message);
     } catch (const CError& error) {
         RemoveFiles(written);
@@ -307,10 +489,8 @@ bool COwnMaterial::Remove(int id)
     if (!m_open || !word)
         return Fail(QStringLiteral("Tego słowa nie ma w bazie własnych materiałów."));
     try {
-        CDbConnection connection;
-        connection.Connect(m_databasePath);
-        connection.Execute(QStringLiteral("DELETE FROM Wlasne WHERE ID = ?"), {id});
-        connection.Disconnect();
+        // On the clinic's, the media rows go with the word (the foreign key).
+        Execute(QStringLiteral("DELETE FROM Wlasne WHERE ID = ?"), {id});
     } catch (const CError& error) {
         return Fail(QStringLiteral("Nie można usunąć słowa z bazy własnych materiałów: %1")
                         .arg(error.Message()));
@@ -318,6 +498,18 @@ bool COwnMaterial::Remove(int id)
     RemoveFiles(FileNames(*word));
     m_words.erase(m_words.begin() + (word - m_words.data()));
     return true;
+}
+
+void COwnMaterial::Execute(const QString& sql, const QVariantList& params)
+{
+    if (m_clinic) {
+        m_clinic->Execute(sql, params);
+        return;
+    }
+    CDbConnection connection;
+    connection.Connect(m_databasePath);
+    connection.Execute(sql, params);
+    connection.Disconnect();
 }
 
 bool COwnMaterial::IsSynthetic(const QString& stem)
@@ -343,14 +535,11 @@ bool COwnMaterial::ReleasePatient(int patient, bool toEveryone)
     if (patient == COwnWord::Everyone)
         return true;
     try {
-        CDbConnection connection;
-        connection.Connect(m_databasePath);
         if (toEveryone)
-            connection.Execute(QStringLiteral("UPDATE Wlasne SET Pacjent = ? WHERE Pacjent = ?"),
-                               {COwnWord::Everyone, patient});
+            Execute(QStringLiteral("UPDATE Wlasne SET Pacjent = ? WHERE Pacjent = ?"),
+                    {PatientValue(COwnWord::Everyone), patient});
         else
-            connection.Execute(QStringLiteral("DELETE FROM Wlasne WHERE Pacjent = ?"), {patient});
-        connection.Disconnect();
+            Execute(QStringLiteral("DELETE FROM Wlasne WHERE Pacjent = ?"), {patient});
     } catch (const CError& error) {
         return Fail(
             QStringLiteral("Nie można zmienić własnych słów pacjenta: %1").arg(error.Message()));

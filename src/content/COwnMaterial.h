@@ -5,7 +5,13 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <utility>
 #include <vector>
+
+class CDbConnection;
+class QTemporaryDir;
 
 // The therapist's own material: a database of its own ("wlasne.qp") and a
 // folder of its own ("Wlasne/") in the program folder, beside the patient
@@ -17,6 +23,15 @@
 // (through a temporary file and a rename) before the row that names them is
 // committed, and the files a change replaced are removed only after it, so a
 // failure at any point leaves the stored material as it was.
+//
+// On a clinic store (UseClinic) the material is the clinic database's, one
+// for every workstation: the words are rows of Wlasne (a personal word names
+// the clinic's patient and goes with them) and their media rows of
+// WlasneMedia. The media are copied into a private folder of this
+// workstation (0700, removed when the material ends), so that the exercises,
+// the sound player and the windows read files either way; Open reads the
+// words again and fetches only the files not copied yet (a changed medium
+// always gets a new name).
 class COwnMaterial
 {
 public:
@@ -39,9 +54,19 @@ public:
     COwnMaterial(const COwnMaterial&) = delete;
     COwnMaterial& operator=(const COwnMaterial&) = delete;
 
-    // Creates what is missing and reads the words; false with LastError when
+    // The material is the clinic database's on `connection` (the patient
+    // store's, which outlives this) from the next Open on.
+    void UseClinic(CDbConnection& connection);
+    bool OnClinic() const { return m_clinic != nullptr; }
+
+    // Creates what is missing and reads the words (on a clinic store, again:
+    // what other workstations changed meanwhile); false with LastError when
     // the database cannot be read (the program then goes on without it).
     bool Open();
+    // On a clinic store, reads the words again (what other workstations
+    // changed); false with LastError when the server does not answer, the
+    // words read before staying. Nothing to do on a folder of one's own.
+    bool Refresh();
     bool IsOpen() const { return m_open; }
     const QString& LastError() const { return m_lastError; }
 
@@ -72,6 +97,10 @@ public:
     // are stored under names beginning with "s", recordings under hex digits
     // only. (Voices stored before the distinction count as recorded.)
     static bool IsSynthetic(const QString& stem);
+    // The word's media files (their names in the folder) by the kind the
+    // clinic's WlasneMedia stores them under: D and M the large and small
+    // picture, G the name's voice, O the riddle's. Only those it has.
+    static std::vector<std::pair<QString, QString>> MediaFiles(const COwnWord& word);
     // The word's picture decoded; false when it has none or it cannot be read.
     bool LoadPicture(int id, bool large, QImage* out) const;
     // The small picture decoded at a reduced size no smaller than `atLeast`
@@ -88,9 +117,15 @@ private:
     bool Fail(const QString& message);
     void CreateMissing();
     void ReadWords();
+    void ReadClinicWords();
+    void FetchMedia(COwnWord& word);
+    void WriteClinicRow(COwnWord& word, const COwnWord* old);
+    QVariant PatientValue(int patient) const;
+    // One statement on the material's database, in a transaction of its own.
+    void Execute(const QString& sql, const QVariantList& params);
     QString NewStem() const;
     QStringList WriteMedia(COwnWord& word, const SMedia& media);
-    void WriteRow(COwnWord& word);
+    void WriteRow(COwnWord& word, const COwnWord* old);
     void RemoveFiles(const QStringList& names) const;
     static QStringList FileNames(const COwnWord& word);
     bool ReadPicture(int id, bool large, QSize atLeast, QImage* out) const;
@@ -98,6 +133,8 @@ private:
     QString m_databasePath;
     QString m_folderPath;
     QString m_voicesFolderPath;
+    CDbConnection* m_clinic = nullptr;
+    std::unique_ptr<QTemporaryDir> m_cache; // the clinic's media, copied
     std::vector<COwnWord> m_words;
     bool m_open = false;
     QString m_lastError;

@@ -399,12 +399,24 @@ void CPatientsPage::DeletePatient()
             return;
     }
     const int deleted = m_patient->ActiveId();
+    // On a clinic store, with the words other workstations gave the patient.
+    if (m_own && m_own->IsOpen())
+        m_own->Refresh();
     const QStringList personal =
         m_own && m_own->IsOpen() ? m_own->PatientWords(deleted) : QStringList();
     const bool toEveryone = !personal.isEmpty() && GivePersonalWordsToEveryone(personal);
     const int oldIndex = lvPacjeci->indexOfTopLevelItem(item);
+    // The clinic's personal words go with their patient (its foreign key):
+    // those given to everyone must be given before. When that fails, the
+    // patient stays, so that nothing goes against the answer.
+    if (toEveryone && m_own->OnClinic() && !m_own->ReleasePatient(deleted, true)) {
+        if (m_message)
+            m_message->Inform(TFormMessage::KindError, m_own->LastError());
+        return;
+    }
     // The patient and its therapies leave the database first; its recordings
-    // and personal words follow once that has succeeded, never before.
+    // and (in a folder of one's own) personal words follow once that has
+    // succeeded, never before.
     m_patient->Delete();
     m_statistics->DeleteRecordingFiles(deleted);
     if (!personal.isEmpty()) {

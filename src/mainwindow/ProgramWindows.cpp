@@ -10,6 +10,8 @@
 #include "mainwindow/TFormMaterial.h"
 #include "mainwindow/TFormMessage.h"
 #include "mainwindow/TFormPomoc.h"
+#include "patients/CPatient.h"
+#include "platform/CDbConnection.h"
 #include "statistics/TFormStat.h"
 #include "therapy/TFormTherapy.h"
 
@@ -23,7 +25,10 @@ void AddProgramWindows(Startup& startup, ProgramWindows& windows)
         return form;
     });
     startup.AddWindow([w] {
-        auto form = std::make_unique<TFormTherapy>();
+        // On a clinic store the own material is the clinic's, as the patients are.
+        CDbConnection* store = w->Main->Patient().Connection();
+        auto form =
+            std::make_unique<TFormTherapy>(nullptr, store && store->IsClinic() ? store : nullptr);
         w->Therapy = form.get();
         w->Main->SettingsPages()->SetWords(&w->Therapy->Words());
         w->Main->SetTherapyRunner([w](CPatient& patient, CStatistics& statistics) {
@@ -66,7 +71,8 @@ void AddProgramWindows(Startup& startup, ProgramWindows& windows)
 void ShowOwnMaterial(ProgramWindows& windows)
 {
     COwnMaterial& own = windows.Therapy->OwnMaterial();
-    if (!own.IsOpen() && !own.Open()) {
+    // On a clinic store the window shows what every workstation stored.
+    if (!(own.IsOpen() ? own.Refresh() : own.Open())) {
         const QStringList rows = own.LastError().split(QStringLiteral("\n\n"));
         windows.Message->Inform(TFormMessage::KindError, rows.value(0), rows.value(1));
         return;

@@ -8,6 +8,7 @@
 #include "statistics/CRecordingStore.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -330,23 +331,18 @@ std::vector<SOwnWord> ReadOwn(const QString& folder)
     for (const COwnWord& word : material.Words()) {
         SOwnWord own;
         own.word = word;
-        const std::pair<const char*, QString> files[] = {
-            {"D", material.PicturePath(word, true)},
-            {"M", material.PicturePath(word, false)},
-            {"G", word.Glos.isEmpty() ? QString() : material.VoicePath(word) + ".wv"},
-            {"O", word.GlosOpisu.isEmpty() ? QString() : material.RiddleVoicePath(word) + ".wv"}};
-        for (const auto& [kind, path] : files) {
+        for (const auto& [kind, name] : COwnMaterial::MediaFiles(word)) {
             // A file gone from the folder is gone for the word there too.
+            const QString path = QDir(material.FolderPath()).filePath(name);
             QFile file(path);
-            if (path.isEmpty() || !file.exists())
+            if (!file.exists())
                 continue;
             if (!file.open(QIODevice::ReadOnly))
                 throw CError(QStringLiteral("Nie można odczytać pliku ") + path);
             QByteArray bytes = file.readAll();
             if (file.error() != QFileDevice::NoError)
                 throw CError(QStringLiteral("Nie można odczytać pliku ") + path);
-            own.media.emplace_back(QString::fromLatin1(kind),
-                                   bytes.isNull() ? QByteArray("") : bytes);
+            own.media.emplace_back(kind, bytes.isNull() ? QByteArray("") : bytes);
         }
         words.push_back(std::move(own));
     }

@@ -51,11 +51,13 @@ bool Enabled(const CTransButton* button)
 
 } // namespace
 
-TFormTherapy::TFormTherapy(QWidget* parent)
+TFormTherapy::TFormTherapy(QWidget* parent, CDbConnection* clinic)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint),
       m_shared(std::make_unique<CSharedKomps>(this)), m_delayCall(std::make_unique<CDelayCall>())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    if (clinic)
+        m_own.UseClinic(*clinic);
     OpenResources();
     m_shared->Container = &m_skins;
     for (CDynamicPlace* table :
@@ -304,6 +306,9 @@ void TFormTherapy::Start(CPatient& patient, CStatistics& statistics)
     if (settings.Order().Count() == 0)
         return;
     m_statistics = &statistics;
+    // A server that does not answer leaves the words read before.
+    if (m_own.OnClinic() && m_own.Refresh())
+        ReloadOwnWords();
     m_words.SetPatient(patient.ActiveId());
     for (int i = 0; i < CExercise::Count; ++i)
         m_exercises[static_cast<size_t>(i)]->StatEx = statistics.Get_P_StatEx(i);

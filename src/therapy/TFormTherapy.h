@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 
+class CDbConnection;
 class CDelayCall;
 class CExercise;
 class CGraphTimer;
@@ -37,15 +38,18 @@ public:
         Backward
     };
 
-    // Throws the numbered start-up errors when a resource is missing.
-    explicit TFormTherapy(QWidget* parent = nullptr);
+    // Throws the numbered start-up errors when a resource is missing. The own
+    // material is the clinic database's on `clinic` (the patient store's
+    // connection) when given, else the program folder's.
+    explicit TFormTherapy(QWidget* parent = nullptr, CDbConnection* clinic = nullptr);
     // The content database; the main window's settings pages count in it.
     const CWords& Words() const { return m_words; }
     CWords& Words() { return m_words; }
     // The therapist's own material; its words join the content database's.
     COwnMaterial& OwnMaterial() { return m_own; }
     // Takes the own words anew after the material has changed (not while a
-    // therapy runs).
+    // therapy runs). A therapy on a clinic store reads them again at its
+    // start: other workstations may have changed them.
     void ReloadOwnWords();
     ~TFormTherapy() override;
 

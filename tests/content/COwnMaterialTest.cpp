@@ -1,9 +1,13 @@
 // The own-material store: its files, the words and their media, the names it
 // refuses, and failures that leave what is stored as it was.
 #include "content/COwnMaterial.h"
+#include "app/CError.h"
+#include "common/PgTestServer.h"
 #include "common/TempDir.h"
 #include "common/WaveFixture.h"
+#include "content/CWords.h"
 #include "content/ContentScramble.h"
+#include "platform/CDbBackend.h"
 #include "platform/CDbConnection.h"
 
 #include <QDir>
@@ -284,6 +288,188 @@ TEST(OwnMaterialDamaged, DamagedOrNewerDatabaseIsReportedAndLeftAlone)
     EXPECT_TRUE(damaged.LastError().contains("wlasne.qp")) << damaged.LastError().toStdString();
     EXPECT_TRUE(damaged.LastError().contains("dostarczonym"));
     EXPECT_EQ(ReadAll(dir.file("wlasne.qp")), bytes);
+}
+
+// Two workstations on one clinic database, each with the own material of
+// the clinic (and a program folder of its own, where nothing is written).
+class OwnMaterialOnClinic : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString problem;
+        conninfo = PgTestServer::Instance().NewDatabase(&problem);
+        ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+        for (CDbConnection* connection : {&room1, &room2})
+            connection->Connect(conninfo); // the first makes the tables
+        nowak = AddPatient("Nowak Jan");
+        kowalska = AddPatient("Kowalska Anna");
+        for (COwnMaterial* own : {&own1, &own2}) {
+            own->UseClinic(own == &own1 ? room1 : room2);
+            ASSERT_TRUE(own->Open()) << own->LastError().toStdString();
+        }
+    }
+    void TearDown() override
+    {
+        room1.Disconnect();
+        room2.Disconnect();
+        PgTestServer::Instance().DropDatabase(conninfo);
+    }
+
+    int AddPatient(const QString& name)
+    {
+        return int(
+            room1.Backend("test").Insert("Pacjenci", "idPac", {"NazwiskoImie"}, {name}, "test"));
+    }
+    QVariant Scalar(const QString& sql, const QVariantList& params = {})
+    {
+        const SDbRows rows = room1.Backend("test").Select(sql, params, "test");
+        return rows.rows.empty() ? QVariant() : rows.rows.front().value(0);
+    }
+
+    TempDir folder1, folder2;
+    QString conninfo;
+    CDbConnection room1, room2;
+    COwnMaterial own1{folder1.path()}, own2{folder2.path()};
+    int nowak = -1, kowalska = -1;
+};
+
+// A word stored, changed and removed on one workstation is what the other
+// reads, media and all; the media copies are private and go with the word.
+TEST_F(OwnMaterialOnClinic, AWordChangedOnOneWorkstationIsSeenOnAnother)
+{
+    COwnWord word = Word("Burek", 0x2);
+    word.Opis = "Nasz pies.";
+    COwnMaterial::SMedia media = Media(1);
+    media.RiddleVoice = MakeWave(22050, 1, 16, 9000, 3);
+    ASSERT_TRUE(own1.Save(word, media)) << own1.LastError().toStdString();
+    EXPECT_EQ(Scalar("SELECT count(*) FROM WlasneMedia WHERE ID = ?", {word.Id}).toInt(), 4);
+
+    ASSERT_TRUE(own2.Refresh()) << own2.LastError().toStdString();
+    ASSERT_EQ(own2.Words().size(), 1u);
+    const COwnWord seen = own2.Words()[0];
+    EXPECT_EQ(seen.Id, word.Id);
+    EXPECT_EQ(seen.Nazwa, "BUREK");
+    EXPECT_EQ(seen.Opis, "Nasz pies.");
+    EXPECT_EQ(seen.Pacjent, COwnWord::Everyone);
+    EXPECT_EQ(UnscrambleWv(ReadAll(own2.VoicePath(seen) + ".wv")), media.Voice);
+    EXPECT_EQ(UnscrambleWv(ReadAll(own2.RiddleVoicePath(seen) + ".wv")), media.RiddleVoice);
+    QImage picture;
+    ASSERT_TRUE(own2.LoadPicture(seen.Id, true, &picture));
+    EXPECT_EQ(picture.size(), QSize(616, 462));
+    EXPECT_EQ(Mode(own2.FolderPath()), 0700);
+    EXPECT_EQ(Mode(own2.PicturePath(seen, false)), 0600);
+
+    // A new picture and riddle on the second; the first reads them.
+    COwnWord edited = seen;
+    edited.Opis = "Pies sąsiada.";
+    COwnMaterial::SMedia picture2;
+    picture2.Large = Filled(616, 462, QColor(20, 30, 200));
+    picture2.Small = Filled(490, 368, QColor(20, 30, 200));
+    ASSERT_TRUE(own2.Save(edited, picture2)) << own2.LastError().toStdString();
+    ASSERT_TRUE(own1.Refresh());
+    const COwnWord* changed = own1.FindName("BUREK");
+    ASSERT_NE(changed, nullptr);
+    EXPECT_EQ(changed->Opis, "Pies sąsiada.");
+    EXPECT_EQ(changed->Glos, seen.Glos); // the voice kept
+    ASSERT_TRUE(own1.LoadPicture(changed->Id, true, &picture));
+    EXPECT_GT(qBlue(picture.pixel(10, 10)), 150);
+    EXPECT_EQ(UnscrambleWv(ReadAll(own1.VoicePath(*changed) + ".wv")), media.Voice);
+    // Each kind stored once: the old picture and riddle voice replaced.
+    EXPECT_EQ(Scalar("SELECT count(*) FROM WlasneMedia WHERE ID = ?", {word.Id}).toInt(), 4);
+
+    ASSERT_TRUE(own2.Remove(edited.Id));
+    EXPECT_EQ(Scalar("SELECT count(*) FROM WlasneMedia").toInt(), 0);
+    ASSERT_TRUE(own1.Refresh());
+    EXPECT_TRUE(own1.Words().empty());
+    EXPECT_TRUE(QDir(own1.FolderPath()).entryList(QDir::Files).isEmpty());
+    // Neither program folder got a material of its own.
+    for (const TempDir* folder : {&folder1, &folder2})
+        EXPECT_TRUE(
+            QDir(folder->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+// A personal word belongs to the clinic's patient: it is stored with their
+// key (a word for everyone with none) and counted for them alone.
+TEST_F(OwnMaterialOnClinic, APersonalWordIsTheClinicPatientsAlone)
+{
+    COwnWord kot = Word("KOT", 1, nowak), dom = Word("DOM", 1);
+    ASSERT_TRUE(own1.Save(kot, Media(1))) << own1.LastError().toStdString();
+    ASSERT_TRUE(own1.Save(dom, Media(2))) << own1.LastError().toStdString();
+    EXPECT_EQ(Scalar("SELECT Pacjent FROM Wlasne WHERE Nazwa = 'KOT'").toInt(), nowak);
+    EXPECT_TRUE(Scalar("SELECT Pacjent FROM Wlasne WHERE Nazwa = 'DOM'").isNull());
+
+    ASSERT_TRUE(own2.Refresh());
+    EXPECT_EQ(own2.PatientWords(nowak), QStringList{"KOT"});
+    EXPECT_TRUE(own2.PatientWords(kowalska).isEmpty());
+    CWords words;
+    words.SetOwnWords(own2);
+    const struct
+    {
+        int patient;
+        int count;
+    } cases[] = {{nowak, 2}, {kowalska, 1}, {-1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.patient);
+        words.SetPatient(c.patient);
+        EXPECT_EQ(words.CountWords(CWords::OwnCategory), c.count);
+    }
+    // A word for a patient who is not in the clinic database is refused.
+    COwnWord stray = Word("LAS", 1, kowalska + 100);
+    EXPECT_FALSE(own2.Save(stray, Media(3)));
+    EXPECT_EQ(own2.FindName("LAS"), nullptr);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Wlasne").toInt(), 2);
+}
+
+// A patient's deletion: the personal words go with them (the foreign key),
+// or are given to everyone first, as the therapist chose; everyone's words
+// and another patient's stay.
+TEST_F(OwnMaterialOnClinic, ADeletedPatientsWordsGoWithThemOrToEveryone)
+{
+    for (const bool toEveryone : {false, true}) {
+        SCOPED_TRACE(toEveryone);
+        const int patient = AddPatient("Bąk Tomasz");
+        COwnWord kot = Word(toEveryone ? "KOT" : "PIES", 1, patient),
+                 las = Word(toEveryone ? "LAS" : "DOM", 1, nowak);
+        ASSERT_TRUE(own1.Save(kot, Media(1)));
+        ASSERT_TRUE(own1.Save(las, Media(2)));
+        ASSERT_TRUE(own2.Refresh());
+        if (toEveryone) {
+            ASSERT_TRUE(own2.ReleasePatient(patient, true)) << own2.LastError().toStdString();
+        }
+        room2.Execute("DELETE FROM Pacjenci WHERE idPac = ?", {patient});
+        ASSERT_TRUE(own2.ReleasePatient(patient, toEveryone)) << own2.LastError().toStdString();
+        ASSERT_TRUE(own1.Refresh());
+        for (const COwnMaterial* own : {&own1, &own2}) {
+            EXPECT_TRUE(own->PatientWords(patient).isEmpty());
+            EXPECT_EQ(own->FindName(las.Nazwa)->Pacjent, nowak);
+            const COwnWord* left = own->FindName(kot.Nazwa);
+            EXPECT_EQ(left != nullptr, toEveryone);
+            if (left) {
+                EXPECT_EQ(left->Pacjent, COwnWord::Everyone);
+            }
+        }
+        EXPECT_EQ(Scalar("SELECT count(*) FROM WlasneMedia WHERE ID = ?", {kot.Id}).toInt(),
+                  toEveryone ? 3 : 0);
+    }
+}
+
+// A word removed on one workstation while the other edits it is not written
+// again by the edit, and the edit's new files are taken back.
+TEST_F(OwnMaterialOnClinic, AnEditOfAWordRemovedElsewhereIsRefused)
+{
+    COwnWord word = Word("KOT");
+    ASSERT_TRUE(own1.Save(word, Media(1)));
+    ASSERT_TRUE(own2.Refresh());
+    ASSERT_TRUE(own1.Remove(word.Id));
+    COwnWord edited = *own2.FindName("KOT");
+    edited.Grupy = 3;
+    const QStringList before = QDir(own2.FolderPath()).entryList(QDir::Files);
+    EXPECT_FALSE(own2.Save(edited, Media(4)));
+    EXPECT_EQ(own2.LastError(), "Tego słowa nie ma już w bazie własnych materiałów.");
+    EXPECT_EQ(QDir(own2.FolderPath()).entryList(QDir::Files), before);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Wlasne").toInt(), 0);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM WlasneMedia").toInt(), 0);
 }
 
 } // namespace
