@@ -5,7 +5,10 @@
 #include "app/AppMessage.h"
 #include "app/CError.h"
 #include "app/TFormSplash.h"
+#include "app/Universalfn.h"
 #include "common/MessageAnswerer.h"
+#include "common/PgTestServer.h"
+#include "common/TempDir.h"
 #include "common/WaveFixture.h"
 #include "content/COwnMaterial.h"
 #include "content/ContentSound.h"
@@ -30,6 +33,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -615,6 +619,96 @@ TEST_F(MainWindowTest, DeletingAPatientAsksWhatBecomesOfTheirPersonalWords)
         QFile::remove(own.DatabasePath());
         QDir(own.FolderPath()).removeRecursively();
     }
+}
+
+// The main window on a clinic database (the persistent setting names it, in
+// settings of the test's own).
+class MainWindowOnClinic : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+        QString problem;
+        conninfo = PgTestServer::Instance().NewDatabase(&problem);
+        ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+        ASSERT_TRUE(RegWriteText("Klinika", "Polaczenie", conninfo));
+        MainWindowTest::SetUp();
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        RegWriteText("Klinika", "Polaczenie", QString());
+        PgTestServer::Instance().DropDatabase(conninfo);
+    }
+
+    TempDir settings;
+    QString conninfo;
+};
+
+// On a clinic store the personal words are the clinic patient's: the
+// question names those another workstation gave them too, and the answer
+// holds for every workstation - "Tak" gives them to everyone before the
+// patient (whose words go with them) is deleted, "Nie" lets them go.
+TEST_F(MainWindowOnClinic, DeletingAPatientKeepsTheChoiceForTheirPersonalWords)
+{
+    ASSERT_TRUE(form->Patient().Connection()->IsClinic());
+    AddPatient(QStringLiteral("Adamska Ewa"));
+    const int adamska = form->Patient().ActiveId();
+    AddPatient(QStringLiteral("Bąk Tomasz"));
+    const int bak = form->Patient().ActiveId();
+    AddPatient(QStringLiteral("Cichy Jan"));
+    const int cichy = form->Patient().ActiveId();
+    COwnMaterial here(QDir::currentPath());
+    here.UseClinic(*form->Patient().Connection());
+    ASSERT_TRUE(here.Open()) << here.LastError().toStdString();
+    form->PatientsPage()->SetOwnMaterial(&here);
+    // The words come from another workstation after this one read the material.
+    CDbConnection room2;
+    room2.Connect(conninfo);
+    COwnMaterial there(QDir::currentPath());
+    there.UseClinic(room2);
+    ASSERT_TRUE(there.Open()) << there.LastError().toStdString();
+    for (const auto& [name, patient] : {std::pair{"KOT", bak}, {"PIES", cichy}, {"LAS", adamska}}) {
+        COwnWord word;
+        word.Nazwa = QString::fromLatin1(name);
+        word.Grupy = 1;
+        word.Pacjent = patient;
+        COwnMaterial::SMedia media;
+        media.Voice = MakeWave(22050, 1, 16, 3000, 1);
+        ASSERT_TRUE(there.Save(word, media)) << there.LastError().toStdString();
+    }
+
+    const struct
+    {
+        const char* patient;
+        const char* word;
+        MessageAnswerer::EAnswer answer;
+        bool kept;
+    } cases[] = {{"Cichy Jan", "PIES", MessageAnswerer::Nie, false},
+                 {"Bąk Tomasz", "KOT", MessageAnswerer::Tak, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        ClickPatient(QString::fromUtf8(c.patient));
+        {
+            MessageAnswerer answers({MessageAnswerer::Tak, c.answer});
+            form->actPacUsun->trigger();
+            ASSERT_EQ(answers.shown.size(), 2);
+            EXPECT_EQ(Rows(answers, 1).value(1), QString::fromLatin1(c.word));
+        }
+        EXPECT_FALSE(Names().contains(QString::fromUtf8(c.patient)));
+        ASSERT_TRUE(there.Refresh());
+        for (const COwnMaterial* own : {&here, &there}) {
+            const COwnWord* word = own->FindName(QString::fromLatin1(c.word));
+            EXPECT_EQ(word != nullptr, c.kept);
+            if (word) {
+                EXPECT_EQ(word->Pacjent, COwnWord::Everyone);
+            }
+            EXPECT_EQ(own->FindName("LAS")->Pacjent, adamska);
+        }
+    }
+    EXPECT_EQ(Names(), QStringList{"Adamska Ewa"});
+    form->PatientsPage()->SetOwnMaterial(nullptr);
 }
 
 // A stored active patient that no longer exists (the program was killed right
