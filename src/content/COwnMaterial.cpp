@@ -11,6 +11,7 @@
 #include "platform/CDbConnection.h"
 #include "platform/CDbQuery.h"
 #include "platform/DatabaseSchema.h"
+#include "platform/ProcessFolders.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -76,8 +77,10 @@ void COwnMaterial::UseClinic(CDbConnection& connection)
     m_words.clear();
     // The copies are the clinic's material, patients' photos and voices
     // among it: for this user's eyes only, and gone when the program ends.
-    m_cache =
-        std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath("loquena-wlasne-XXXXXX"));
+    // Killed workstations never removed theirs.
+    const QString prefix = QStringLiteral("loquena-wlasne-");
+    RemoveLeftProcessFolders(QDir::tempPath(), prefix);
+    m_cache = std::make_unique<QTemporaryDir>(ProcessFolderTemplate(QDir::tempPath(), prefix));
     if (m_cache->isValid())
         QFile::setPermissions(m_cache->path(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

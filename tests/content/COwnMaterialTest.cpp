@@ -10,11 +10,14 @@
 #include "platform/CDbBackend.h"
 #include "platform/CDbConnection.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -470,6 +473,28 @@ TEST_F(OwnMaterialOnClinic, AnEditOfAWordRemovedElsewhereIsRefused)
     EXPECT_EQ(QDir(own2.FolderPath()).entryList(QDir::Files), before);
     EXPECT_EQ(Scalar("SELECT count(*) FROM Wlasne").toInt(), 0);
     EXPECT_EQ(Scalar("SELECT count(*) FROM WlasneMedia").toInt(), 0);
+}
+
+// The media copies of a workstation that was killed (and never removed its
+// folder) are removed by the next start; a running one's stay.
+TEST_F(OwnMaterialOnClinic, AKilledWorkstationsCopiesAreRemovedAtTheNextStart)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const QString left =
+        QDir(QDir::tempPath()).filePath(QString("loquena-wlasne-%1-a1B2c3").arg(child));
+    ASSERT_TRUE(QDir().mkpath(left));
+    ASSERT_TRUE(QFile(left + "/1a2b3c4d-5.jpg").open(QIODevice::WriteOnly));
+    COwnMaterial next(folder1.path());
+    next.UseClinic(room1);
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_TRUE(QFileInfo::exists(own1.FolderPath()));
+    EXPECT_TRUE(
+        QFileInfo(next.FolderPath())
+            .fileName()
+            .startsWith(QString("loquena-wlasne-%1-").arg(QCoreApplication::applicationPid())));
 }
 
 } // namespace
