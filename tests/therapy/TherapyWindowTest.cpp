@@ -1,16 +1,20 @@
 // The therapy window running WY: answers, hints, navigation across tasks and
 // exercises, the exercise menu, stop with the result window, the records.
+#include "common/PgTestServer.h"
 #include "content/ContentSound.h"
 #include "controls/CKompAlphabet.h"
 #include "controls/CKompLabel.h"
 #include "exercises/CExerciseWY.h"
 #include "graphics/CGraphTimer.h"
 #include "graphics/CTransButton.h"
+#include "platform/CDbBackend.h"
+#include "platform/CDbConnection.h"
 #include "statistics/CStatEx.h"
 #include "therapy/CGraphicsMenu.h"
 #include "therapy/CKompGrComboBox.h"
 #include "therapy/TherapyTestBase.h"
 
+#include <QFileInfo>
 #include <QLabel>
 
 namespace {
@@ -223,6 +227,49 @@ TEST_F(TherapyWindowTest, FirstTaskIsInTheBitmapOnceShown)
         EXPECT_NE(QColor(bitmap.pixel(640, 100)), background);
         EXPECT_EQ(QColor(bitmap.pixel(5, bitmap.height() - 5)), background);
     });
+}
+
+// On a clinic store the therapy's own words are the clinic's: a therapy
+// takes those another workstation stored after the window was made, the
+// patient's own and everyone's, and the program folder gets no own material.
+TEST_F(TherapyWindowTest, OnAClinicStoreATherapyTakesTheClinicsOwnWords)
+{
+    QString problem;
+    const QString conninfo = PgTestServer::Instance().NewDatabase(&problem);
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    ASSERT_TRUE(patient.Open(conninfo)) << patient.LastError().toStdString();
+    patient.Add();
+    patient.SetName("Jan Testowy");
+    patient.Save();
+    Choose({CExercise::WY});
+    therapy = std::make_unique<TFormTherapy>(nullptr, patient.Connection());
+    therapy->ResultWindow = result.get();
+    EXPECT_TRUE(therapy->Words().OwnWords().Count() == 0);
+
+    CDbConnection room2;
+    room2.Connect(conninfo);
+    const int other = int(
+        room2.Backend("test").Insert("Pacjenci", "idPac", {"NazwiskoImie"}, {"Inny Pan"}, "test"));
+    COwnMaterial there(dir.path());
+    there.UseClinic(room2);
+    ASSERT_TRUE(there.Open());
+    for (const auto& [name, owner] :
+         {std::pair{"KOT", patient.ActiveId()}, {"DOM", int(COwnWord::Everyone)}, {"LAS", other}}) {
+        COwnWord word;
+        word.Nazwa = QString::fromLatin1(name);
+        word.Grupy = 1;
+        word.Pacjent = owner;
+        ASSERT_TRUE(there.Save(word, {})) << there.LastError().toStdString();
+    }
+    Run([] {});
+    EXPECT_EQ(therapy->Words().OwnWords().Count(), 3);
+    EXPECT_EQ(therapy->Words().CountWords(CWords::OwnCategory), 2);
+    EXPECT_FALSE(QFileInfo::exists(dir.file("wlasne.qp")));
+    EXPECT_FALSE(QFileInfo::exists(dir.file("Wlasne")));
+    therapy.reset();
+    patient.Open("pacmem.qp");
+    room2.Disconnect();
+    PgTestServer::Instance().DropDatabase(conninfo);
 }
 
 TEST_F(TherapyWindowTest, OneTaskTherapyHasNoWayToMove)
