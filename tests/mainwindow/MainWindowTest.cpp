@@ -166,6 +166,20 @@ protected:
         QCoreApplication::processEvents();
     }
     QStringList Rows(const MessageAnswerer& a, int i) const { return a.shown.at(i).rows; }
+    // Stores own words (name, patient) with a recorded voice each.
+    static void StoreWords(COwnMaterial& own,
+                           std::initializer_list<std::pair<const char*, int>> words)
+    {
+        for (const auto& [name, patient] : words) {
+            COwnWord word;
+            word.Nazwa = QString::fromLatin1(name);
+            word.Grupy = 1;
+            word.Pacjent = patient;
+            COwnMaterial::SMedia media;
+            media.Voice = MakeWave(22050, 1, 16, 3000, 1);
+            ASSERT_TRUE(own.Save(word, media)) << own.LastError().toStdString();
+        }
+    }
     // The lines of a message with text, wherever the window put them.
     QString Text(const MessageAnswerer& a, int i) const
     {
@@ -560,16 +574,8 @@ TEST_F(MainWindowTest, DeletingAPatientAsksWhatBecomesOfTheirPersonalWords)
         ASSERT_EQ(form->Patient().ActiveId(), bak);
         COwnMaterial own(QDir::currentPath());
         ASSERT_TRUE(own.Open());
-        for (const auto& [name, patient] :
-             {std::pair{"KOT", bak}, {"PIES", bak}, {"LAS", adamska}, {"DOM", -1}}) {
-            COwnWord word;
-            word.Nazwa = QString::fromLatin1(name);
-            word.Grupy = 1;
-            word.Pacjent = patient;
-            COwnMaterial::SMedia media;
-            media.Voice = MakeWave(22050, 1, 16, 3000, 1);
-            ASSERT_TRUE(own.Save(word, media)) << own.LastError().toStdString();
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            StoreWords(own, {{"KOT", bak}, {"PIES", bak}, {"LAS", adamska}, {"DOM", -1}}));
         form->PatientsPage()->SetOwnMaterial(&own);
         int changes = 0;
         form->PatientsPage()->OnOwnMaterialChanged = [&changes] { ++changes; };
@@ -669,15 +675,7 @@ TEST_F(MainWindowOnClinic, DeletingAPatientKeepsTheChoiceForTheirPersonalWords)
     COwnMaterial there(QDir::currentPath());
     there.UseClinic(room2);
     ASSERT_TRUE(there.Open()) << there.LastError().toStdString();
-    for (const auto& [name, patient] : {std::pair{"KOT", bak}, {"PIES", cichy}, {"LAS", adamska}}) {
-        COwnWord word;
-        word.Nazwa = QString::fromLatin1(name);
-        word.Grupy = 1;
-        word.Pacjent = patient;
-        COwnMaterial::SMedia media;
-        media.Voice = MakeWave(22050, 1, 16, 3000, 1);
-        ASSERT_TRUE(there.Save(word, media)) << there.LastError().toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(StoreWords(there, {{"KOT", bak}, {"PIES", cichy}, {"LAS", adamska}}));
 
     const struct
     {
