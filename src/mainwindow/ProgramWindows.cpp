@@ -81,7 +81,8 @@ void ShowOwnMaterial(ProgramWindows& windows)
                        TFormMaterial::ReadPatients(windows.Main->Patient()), windows.Message,
                        windows.Main);
     form.exec();
-    if (form.Changed()) {
+    // What other workstations changed counts too (the settings pages' counts).
+    if (form.Changed() || own.OnClinic()) {
         windows.Therapy->ReloadOwnWords();
         windows.Main->ShowActivePatient();
     }

@@ -2,6 +2,7 @@
 // gives the same material; what was there already, what cannot be taken and
 // damaged or newer files are reported, and nothing is half stored.
 #include "content/OwnMaterialTransfer.h"
+#include "common/PgTestServer.h"
 #include "common/TempDir.h"
 #include "common/WaveFixture.h"
 #include "content/COwnMaterial.h"
@@ -9,6 +10,7 @@
 #include "content/ContentScramble.h"
 #include "content/OwnVoices.h"
 #include "content/PhotoSizes.h"
+#include "platform/CDbBackend.h"
 #include "platform/CDbConnection.h"
 #include "platform/DatabaseSchema.h"
 
@@ -146,6 +148,58 @@ TEST_F(Transfer, ExportThenImportIntoAnEmptyFolderGivesTheSameMaterial)
     EXPECT_EQ(report.Present, QStringList({"BUREK", "RZEKA"}));
     EXPECT_TRUE(report.VoicesAdded.isEmpty());
     EXPECT_EQ(report.VoicesPresent, QStringList({"Data/ps/p007", "Data/ws/KOT"}));
+}
+
+// Into and out of a clinic store: a personal word goes to the clinic's patient
+// of that name (whatever their number there), every workstation gets it, and
+// an export from the clinic names the patient again.
+TEST_F(Transfer, ThroughAClinicStoreAPersonalWordFollowsItsPatient)
+{
+    QString problem;
+    const QString conninfo = PgTestServer::Instance().NewDatabase(&problem);
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    {
+        CDbConnection room1, room2;
+        room1.Connect(conninfo);
+        room2.Connect(conninfo);
+        QList<T> clinicPatients;
+        for (const char* name : {"Adamska Ewa", "Bąk Tomasz", "Nowak Anna"})
+            clinicPatients << T{int(room1.Backend("test").Insert("Pacjenci", "idPac",
+                                                                 {"NazwiskoImie"}, {name}, "test")),
+                                QString::fromUtf8(name)};
+        const int nowak = clinicPatients.back().Id;
+        ASSERT_NE(nowak, 4);
+        TempDir folder1, folder2;
+        COwnMaterial clinic1(folder1.path()), clinic2(folder2.path());
+        clinic1.UseClinic(room1);
+        clinic2.UseClinic(room2);
+        ASSERT_TRUE(clinic1.Open());
+        ASSERT_TRUE(clinic2.Open());
+
+        OwnMaterialTransfer::SReport report;
+        QString error;
+        ASSERT_TRUE(OwnMaterialTransfer::ImportData(
+            clinic1, &shipped, clinicPatients, OwnMaterialTransfer::ExportData(from, fromPatients),
+            &report, &error))
+            << error.toStdString();
+        EXPECT_EQ(report.Added, QStringList({"BUREK", "RZEKA"}));
+        ASSERT_TRUE(clinic2.Refresh());
+        ASSERT_NE(clinic2.FindName("BUREK"), nullptr);
+        EXPECT_EQ(clinic2.FindName("BUREK")->Pacjent, nowak);
+        EXPECT_EQ(clinic2.FindName("RZEKA")->Pacjent, COwnWord::Everyone);
+        QImage picture;
+        EXPECT_TRUE(clinic2.LoadPicture(clinic2.FindName("BUREK")->Id, true, &picture));
+
+        ASSERT_TRUE(OwnMaterialTransfer::ImportData(
+            to, &shipped, toPatients, OwnMaterialTransfer::ExportData(clinic2, clinicPatients),
+            &report, &error))
+            << error.toStdString();
+        ASSERT_NE(to.FindName("BUREK"), nullptr);
+        EXPECT_EQ(to.FindName("BUREK")->Pacjent, 17);
+        EXPECT_EQ(ReadAll(to.VoicePath(*to.FindName("BUREK")) + ".wv"),
+                  ReadAll(from.VoicePath(*from.FindName("BUREK")) + ".wv"));
+    }
+    PgTestServer::Instance().DropDatabase(conninfo);
 }
 
 // A recording the program folder has already stays as it is; one that
