@@ -399,6 +399,18 @@ void COwnMaterial::WriteClinicRow(COwnWord& word, const COwnWord* old)
     }
 }
 
+bool COwnMaterial::NameTakenElsewhere(const COwnWord& word) const
+{
+    try {
+        const SDbRows rows =
+            m_clinic->Backend(kClinicWhere)
+                .Select("SELECT ID FROM Wlasne WHERE Nazwa = ?", {word.Nazwa}, kClinicWhere);
+        return !rows.rows.empty() && rows.rows.front().value(0).toLongLong() != word.Id;
+    } catch (const CError&) {
+        return false; // the server's own message says more then
+    }
+}
+
 void COwnMaterial::WriteRow(COwnWord& word, const COwnWord* old)
 {
     if (m_clinic) {
@@ -447,8 +459,9 @@ bool COwnMaterial::Save(COwnWord& word, const SMedia& media)
     if (!problem.isEmpty())
         return Fail(problem);
     const COwnWord* same = FindName(word.Nazwa);
+    const QString taken = QStringLiteral("Słowo %1 jest już wśród własnych materiałów.");
     if (same && same->Id != word.Id)
-        return Fail(QStringLiteral("Słowo %1 jest już wśród własnych materiałów.").arg(word.Nazwa));
+        return Fail(taken.arg(word.Nazwa));
     const COwnWord* old = word.Id != 0 ? Find(word.Id) : nullptr;
     if (word.Id != 0 && !old)
         return Fail(QStringLiteral("Tego słowa nie ma już w bazie własnych materiałów."));
@@ -469,6 +482,10 @@ bool COwnMaterial::Save(COwnWord& word, const SMedia& media)
         return Fail(error.message);
     } catch (const CError& error) {
         RemoveFiles(written);
+        // Another workstation stored the name meanwhile (the clinic's key
+        // refused it): said as when it is seen here.
+        if (m_clinic && NameTakenElsewhere(changed))
+            return Fail(taken.arg(word.Nazwa));
         return Fail(QStringLiteral("Nie można zapisać słowa w bazie własnych materiałów: %1")
                         .arg(error.Message()));
     }

@@ -120,6 +120,7 @@ private:
     void ReadClinicWords();
     void FetchMedia(COwnWord& word);
     void WriteClinicRow(COwnWord& word, const COwnWord* old);
+    bool NameTakenElsewhere(const COwnWord& word) const;
     QVariant PatientValue(int patient) const;
     // One statement on the material's database, in a transaction of its own.
     void Execute(const QString& sql, const QVariantList& params);

@@ -475,6 +475,19 @@ TEST_F(OwnMaterialOnClinic, AnEditOfAWordRemovedElsewhereIsRefused)
     EXPECT_EQ(Scalar("SELECT count(*) FROM WlasneMedia").toInt(), 0);
 }
 
+// Two workstations storing one name: the second is told the name is taken,
+// as when it sees the word itself, and its files are taken back.
+TEST_F(OwnMaterialOnClinic, ANameStoredElsewhereMeanwhileIsRefusedByName)
+{
+    COwnWord first = Word("KOT", 1), second = Word("Kot", 2);
+    ASSERT_TRUE(own1.Save(first, Media(1)));
+    EXPECT_FALSE(own2.Save(second, Media(2)));
+    EXPECT_EQ(own2.LastError(), "Słowo KOT jest już wśród własnych materiałów.");
+    EXPECT_TRUE(QDir(own2.FolderPath()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(second.Id, 0);
+    EXPECT_EQ(Scalar("SELECT Grupy FROM Wlasne").toInt(), 1);
+}
+
 // The media copies of a workstation that was killed (and never removed its
 // folder) are removed by the next start; a running one's stay.
 TEST_F(OwnMaterialOnClinic, AKilledWorkstationsCopiesAreRemovedAtTheNextStart)
