@@ -318,20 +318,26 @@ bool CPatient::Reconnect()
 {
     if (!m_connection->IsConnected() || !m_connection->PollReconnect())
         return false;
-    if (m_connection->TakeLostLocks(kPatientLocks).contains(m_activeId)) {
-        // Another workstation has it open now; what was edited here is not
-        // written over its work.
+    const bool taken = m_connection->TakeLostLocks(kPatientLocks).contains(m_activeId);
+    // A change cut by the loss is written again from what is held here (by
+    // Save), never half; the others' changes came without notice.
+    m_table->Cancel();
+    m_table->Refresh();
+    const bool deleted = !taken && m_activeId != -1 && !m_table->Locate("idPac", m_activeId);
+    if (taken || deleted) {
+        // Another workstation has it open now, or deleted it: what was
+        // edited here is not written over its work, and the rest goes on
+        // without an active patient.
+        if (deleted)
+            Release(m_activeId);
         m_lostPatient = m_name;
+        m_lostDeleted = deleted;
         m_activeId = -1;
         m_listIndex = -1;
         m_name.clear();
         m_description.clear();
         m_settings->Reset();
     }
-    // A change cut by the loss is written again from what is held here (by
-    // Save), never half; the others' changes came without notice.
-    m_table->Cancel();
-    m_table->Refresh();
     if (m_activeId != -1)
         Save();
     return true;
@@ -340,6 +346,11 @@ bool CPatient::Reconnect()
 QString CPatient::StoreRefusal() const
 {
     return m_connection->Refusal();
+}
+
+QString CPatient::StoreUnprotected() const
+{
+    return m_connection->Unprotected();
 }
 
 void CPatient::ReadActive()

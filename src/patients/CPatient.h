@@ -63,14 +63,22 @@ public:
     // One step of making the lost connection again, never waiting; true once
     // it is back. The list is then read afresh and what was edited meanwhile
     // is saved. The active patient stays held, unless another workstation
-    // took it meanwhile: then no patient is active and TakeLostPatient()
-    // names it.
+    // took it meanwhile or deleted it: then no patient is active and
+    // TakeLostPatient() names it (`deleted` says which).
     bool Reconnect();
-    QString TakeLostPatient() { return std::exchange(m_lostPatient, {}); }
+    QString TakeLostPatient(bool* deleted = nullptr)
+    {
+        if (deleted)
+            *deleted = m_lostDeleted;
+        return std::exchange(m_lostPatient, {});
+    }
     // Why the clinic's server came back with a database this program must
     // not write into (another version's tables); empty otherwise. The store
     // stays unreachable meanwhile.
     QString StoreRefusal() const;
+    // Why the clinic's connection is not protected; empty when it is (see
+    // CDbConnection::Unprotected).
+    QString StoreUnprotected() const;
     void Save();
     void Add();
     // Deletes the active patient's row together with its therapies (their
@@ -122,4 +130,5 @@ private:
     QString m_description;
     QString m_lastError;
     QString m_lostPatient;
+    bool m_lostDeleted = false;
 };

@@ -169,6 +169,12 @@ QString CDbConnection::Refusal() const
     return clinic ? clinic->Refusal() : QString();
 }
 
+QString CDbConnection::Unprotected() const
+{
+    const auto* clinic = dynamic_cast<const CPgBackend*>(m_backend.get());
+    return clinic ? clinic->Unprotected() : QString();
+}
+
 QList<int> CDbConnection::TakeLostLocks(int space)
 {
     QList<int> ids;

@@ -86,6 +86,10 @@ public:
     // Why the clinic database the server came back with is refused (another
     // version's tables); empty otherwise. See CPgBackend::Refusal.
     QString Refusal() const;
+    // Why the clinic connection is not protected (no TLS over TCP, as its
+    // connection string asked), for the therapist at every start; empty
+    // otherwise. See CPgBackend::Unprotected.
+    QString Unprotected() const;
     // The ids of locks in `space` that other workstations took while the
     // connection was lost; cleared by the call.
     QList<int> TakeLostLocks(int space);

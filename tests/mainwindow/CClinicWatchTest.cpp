@@ -97,3 +97,56 @@ TEST_F(ClinicWatch, AServerBackWithAnotherVersionsTablesIsToldOnceAndNothingIsWr
                     "'Kowalski Adam') THEN RAISE 'brak'; END IF; END$$"),
               "");
 }
+
+// The active patient deleted on another workstation while this one was cut
+// off: like a patient another workstation took, it is no longer active, the
+// therapist is told, and the work goes on.
+TEST_F(ClinicWatch, AnActivePatientDeletedElsewhereDuringTheOutageIsLetGoAndTheWorkGoesOn)
+{
+    patient.Add();
+    patient.SetName("Nowak Jan");
+    patient.Save();
+    const int id = patient.ActiveId();
+    Restart();
+    ASSERT_EQ(Admin(QString("DELETE FROM Pacjenci WHERE idPac = %1").arg(id)), "");
+    patient.SetDescription("zmiana po przerwaniu");
+    Watch(10);
+    ASSERT_EQ(told.size(), 2) << told.join("\n").toStdString();
+    EXPECT_TRUE(told[1].contains("\u201eNowak Jan\u201d został w tym czasie usunięty"))
+        << told[1].toStdString();
+    EXPECT_TRUE(patient.StoreReachable());
+    EXPECT_EQ(patient.ActiveId(), -1);
+    patient.Add();
+    patient.SetName("Kowalska Anna");
+    EXPECT_NO_THROW(patient.Save());
+    EXPECT_EQ(Admin("DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM Pacjenci WHERE NazwiskoImie = "
+                    "'Kowalska Anna') THEN RAISE 'brak'; END IF; END$$"),
+              "");
+}
+
+// A connection string that turns TLS off is obeyed, and the therapist is told
+// at the start that the connection is not protected.
+TEST_F(ClinicWatch, AConnectionWithoutTlsIsToldOfAtTheStart)
+{
+    qputenv("PGPASSFILE", PgTestServer::Instance().PasswordFile().toUtf8());
+    CPatient plain;
+    plain.SetWorkstation("Sala 2");
+    const bool opened =
+        plain.Open(QString("host=127.0.0.1 port=%1 user=loquena dbname=%2 sslmode=disable")
+                       .arg(PgTestServer::Instance().Port())
+                       .arg(database));
+    qunsetenv("PGPASSFILE");
+    ASSERT_TRUE(opened) << plain.LastError().toStdString();
+    CStatistics plainStatistics(&plain);
+    plainStatistics.SetKeptFile(dir.file("inne.json"));
+    QStringList plainTold;
+    CClinicWatch plainWatch(&plain, &plainStatistics, [&](int kind, const QStringList& rows) {
+        plainTold << QString::number(kind) + ": " + rows.join(" | ");
+    });
+    plainWatch.Check();
+    ASSERT_EQ(plainTold.size(), 1);
+    EXPECT_TRUE(plainTold[0].contains("nie jest szyfrowane")) << plainTold[0].toStdString();
+    // The connection the tests use (the server's socket) is not told of.
+    watch->Check();
+    EXPECT_TRUE(told.isEmpty()) << told.join("\n").toStdString();
+}
