@@ -107,6 +107,18 @@ QStringList CClinicWatch::Rows(const QString& text)
 
 void CClinicWatch::StoreKept()
 {
+    QStringList rejected;
+    const int recordings = m_statistics->StoreKeptRecordings(&rejected);
+    if (recordings > 0)
+        Tell(TFormMessage::KindInformation,
+             {QStringLiteral("Nagrania przechowane na tym stanowisku"),
+              QStringLiteral("zostały zapisane w bazie kliniki (liczba: %1).").arg(recordings)});
+    if (!rejected.isEmpty())
+        Tell(TFormMessage::KindError,
+             {QStringLiteral("Nie można zapisać w bazie kliniki nagrania przechowanego tutaj"),
+              QStringLiteral("(liczba: %1): terapię usunięto z bazy kliniki.").arg(rejected.size()),
+              QStringLiteral("Nagrania zachowano w folderze:"),
+              rejected.front().section(QLatin1Char('/'), 0, -2)});
     const CStatistics::SKeptOutcome outcome = m_statistics->StoreKept();
     if (outcome.stored > 0)
         Tell(

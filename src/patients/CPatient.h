@@ -2,6 +2,7 @@
 #include "patients/CTherapySettings.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QString>
 #include <memory>
 #include <utility>
@@ -52,8 +53,13 @@ public:
     // The name this workstation goes by in a clinic; set before Open.
     void SetWorkstation(const QString& name);
     // True when another workstation added, renamed or deleted a patient
-    // since the last call; the list is then to be filled again.
+    // since the last call; the list is then to be filled again. Any role of
+    // the database may send such notices: however many arrive, the list is
+    // read at most once per kListReadMs, and ListChangesPending() says that
+    // a notice still waits for its turn (the caller asks again later).
     bool TakeListChanges();
+    bool ListChangesPending() const { return m_listStale; }
+    static constexpr int kListReadMs = 1000;
     // The socket that becomes readable when such a change arrives; -1 for
     // a file.
     int ChangeSocket() const;
@@ -109,6 +115,8 @@ public:
     CDbConnection* Connection() const { return m_connection.get(); }
 
 private:
+    // Select, false (nothing changed) when the patient is held elsewhere.
+    bool TrySelect(int id);
     void ReadActive();
     void GoToActive(const char* operation);
     void RememberActive();
@@ -131,4 +139,6 @@ private:
     QString m_lastError;
     QString m_lostPatient;
     bool m_lostDeleted = false;
+    bool m_listStale = false;
+    QElapsedTimer m_listRead;
 };

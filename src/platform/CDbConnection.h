@@ -94,6 +94,11 @@ public:
     // connection was lost; cleared by the call.
     QList<int> TakeLostLocks(int space);
 
+    // The one bytea value `sql` selects on a clinic database, fetched as it
+    // is, refused when larger than `limit` bytes (see CPgBackend::
+    // SelectBytes); a null array when there is none. Throws on a file.
+    QByteArray SelectBytes(const QString& sql, const QVariantList& params, qint64 limit);
+
     // The engine, for the data sets on this connection; throws when not
     // connected.
     CDbBackend& Backend(const char* where) const;

@@ -67,7 +67,7 @@ HBA
   started=""
   for _ in 1 2 3 4 5 6 7 8; do
     port=$((20000 + RANDOM % 30000))
-    echo "-k $pg -p $port -c listen_addresses=127.0.0.1 -c fsync=$fsync -c max_connections=100 -c ssl=on" \
+    echo "-k $pg -p $port -c listen_addresses=127.0.0.1 -c fsync=$fsync -c max_connections=100 -c ssl=on -c max_prepared_transactions=4" \
       >"$pg/options"
     if as_owner "$bindir/pg_ctl" -D "$pg/data" -l "$pg/server.log" -w -t 30 \
       -o "$(cat "$pg/options")" start >"$pg/pg_ctl.log" 2>&1; then
