@@ -150,7 +150,7 @@ TEST_F(PgReconnect, AStalledServerFailsTheCallWithinABoundAndTheConnectionIsMade
 // A cut cable: the server keeps the workstation's session, with its patient's
 // lock, until its keepalives give up, which the session asks to be within
 // seconds; a workstation back before that takes its lock back from its own
-// lost session, where another workstation's lock stays lost.
+// lost session (another workstation's lock stays lost, as above).
 TEST_F(PgReconnect, TheServerDropsADeadWorkstationSoonAndItsOwnLostSessionGivesBackItsLock)
 {
     TcpProxy proxy(server->Port());
