@@ -30,7 +30,8 @@ struct SHostLookup
 {
     std::mutex mutex;
     bool done = false;
-    QByteArray addresses; // libpq's hostaddr: one per host; empty when one was not found
+    // libpq's options naming the addresses; empty when a name was not found.
+    QList<QPair<QByteArray, QByteArray>> options;
 };
 
 namespace {
@@ -121,34 +122,54 @@ QHash<QByteArray, QByteArray> ReadOptions(const QByteArray& conninfo)
 }
 
 // Looks up every host name of `hosts` (socket paths and addresses stay as
-// they are, as libpq's hostaddr wants them).
-QByteArray LookUp(const QList<QByteArray>& hosts)
+// they are): libpq's host, hostaddr and port lists, each host repeated for
+// every address it has (so that libpq tries them in turn, as its own lookup
+// would), the ports along when there is one per host. Empty when a name was
+// not found.
+QList<QPair<QByteArray, QByteArray>> LookUp(const QList<QByteArray>& hosts,
+                                            const QList<QByteArray>& ports)
 {
+    const bool portEach = ports.size() == hosts.size() && hosts.size() > 1;
+    QList<QByteArray> names;
     QList<QByteArray> addresses;
-    for (const QByteArray& host : hosts) {
-        if (IsSocketPath(host)) {
-            addresses << QByteArray();
-            continue;
+    QList<QByteArray> portList;
+    for (int i = 0; i < hosts.size(); ++i) {
+        const QByteArray& host = hosts[i];
+        QList<QByteArray> found;
+        if (host.isEmpty() || IsSocketPath(host)) {
+            found << QByteArray();
+        } else if (IsNumericAddress(host)) {
+            found << host;
+        } else {
+            addrinfo hints{};
+            hints.ai_family = AF_UNSPEC;
+            hints.ai_socktype = SOCK_STREAM;
+            addrinfo* list = nullptr;
+            if (getaddrinfo(host.constData(), nullptr, &hints, &list) != 0)
+                return {};
+            for (const addrinfo* entry = list; entry; entry = entry->ai_next) {
+                char text[NI_MAXHOST] = {};
+                if (getnameinfo(entry->ai_addr, entry->ai_addrlen, text, sizeof text, nullptr, 0,
+                                NI_NUMERICHOST) == 0 &&
+                    !found.contains(text))
+                    found << QByteArray(text);
+            }
+            freeaddrinfo(list);
+            if (found.isEmpty())
+                return {};
         }
-        if (IsNumericAddress(host)) {
-            addresses << host;
-            continue;
+        for (const QByteArray& address : std::as_const(found)) {
+            names << host;
+            addresses << address;
+            if (portEach)
+                portList << ports[i];
         }
-        addrinfo hints{};
-        hints.ai_family = AF_UNSPEC;
-        hints.ai_socktype = SOCK_STREAM;
-        addrinfo* found = nullptr;
-        if (getaddrinfo(host.constData(), nullptr, &hints, &found) != 0 || !found)
-            return {};
-        char text[NI_MAXHOST] = {};
-        const int numeric = getnameinfo(found->ai_addr, found->ai_addrlen, text, sizeof text,
-                                        nullptr, 0, NI_NUMERICHOST);
-        freeaddrinfo(found);
-        if (numeric != 0)
-            return {};
-        addresses << QByteArray(text);
     }
-    return addresses.join(',');
+    QList<QPair<QByteArray, QByteArray>> options{{"host", names.join(',')},
+                                                 {"hostaddr", addresses.join(',')}};
+    if (portEach)
+        options.append({"port", portList.join(',')});
+    return options;
 }
 
 // The server keeps only printable ASCII of a session's name (the rest turns
@@ -286,15 +307,16 @@ CPgBackend::CPgBackend(const QString& conninfo, const QString& workstation) : m_
     m_keywords << "dbname"
                << "client_encoding";
     m_values << info << "UTF8";
-    // Names are looked up aside when reconnecting; addresses given need none.
+    // Host names are looked up aside (see StepConnect); addresses given need
+    // no lookup.
     if (!options.contains("hostaddr") &&
         std::any_of(hosts.cbegin(), hosts.cend(), [](const QByteArray& host) {
             return !host.isEmpty() && !IsSocketPath(host) && !IsNumericAddress(host);
-        }))
+        })) {
         m_hosts = hosts;
+        m_ports = options.value("port").split(',');
+    }
 
-    QElapsedTimer clock;
-    clock.start();
     EReconnect step = StepConnect();
     while (step == EReconnect::Waiting) {
         pollfd socket{Socket(), short(m_resetWants == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
@@ -401,7 +423,7 @@ CPgBackend::EReconnect CPgBackend::GiveUp(const QString& problem)
     return EReconnect::Failed;
 }
 
-bool CPgBackend::StartLink(const QByteArray& addresses)
+bool CPgBackend::StartLink(const QList<QPair<QByteArray, QByteArray>>& addresses)
 {
     std::vector<const char*> keywords;
     std::vector<const char*> values;
@@ -410,9 +432,9 @@ bool CPgBackend::StartLink(const QByteArray& addresses)
         values.push_back(m_values[i].constData());
     }
     // After the connection string: the addresses looked up for its names.
-    if (!addresses.isEmpty()) {
-        keywords.push_back("hostaddr");
-        values.push_back(addresses.constData());
+    for (const auto& option : addresses) {
+        keywords.push_back(option.first.constData());
+        values.push_back(option.second.constData());
     }
     keywords.push_back(nullptr);
     values.push_back(nullptr);
@@ -430,10 +452,10 @@ CPgBackend::EReconnect CPgBackend::StepConnect()
         m_resetClock.start();
         if (!m_hosts.isEmpty()) {
             m_lookup = std::make_shared<SHostLookup>();
-            std::thread([lookup = m_lookup, hosts = m_hosts] {
-                const QByteArray addresses = LookUp(hosts);
+            std::thread([lookup = m_lookup, hosts = m_hosts, ports = m_ports] {
+                auto options = LookUp(hosts, ports);
                 const std::lock_guard<std::mutex> guard(lookup->mutex);
-                lookup->addresses = addresses;
+                lookup->options = std::move(options);
                 lookup->done = true;
             }).detach();
         } else if (!StartLink({})) {
@@ -443,13 +465,13 @@ CPgBackend::EReconnect CPgBackend::StepConnect()
     }
     const bool late = m_resetClock.elapsed() > kConnectSeconds * 1000;
     if (m_lookup) {
-        QByteArray addresses;
+        QList<QPair<QByteArray, QByteArray>> addresses;
         {
             const std::lock_guard<std::mutex> guard(m_lookup->mutex);
             if (!m_lookup->done)
                 return late ? GiveUp(QStringLiteral("could not translate host name: timeout"))
                             : EReconnect::Waiting;
-            addresses = m_lookup->addresses;
+            addresses = m_lookup->options;
         }
         m_lookup.reset();
         if (addresses.isEmpty())

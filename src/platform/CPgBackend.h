@@ -133,7 +133,9 @@ private:
     bool Linked() const;
     // One step of making the connection, never waiting (see PollReconnect).
     EReconnect StepConnect();
-    bool StartLink(const QByteArray& addresses);
+    // Starts connecting, with libpq's options `addresses` after the
+    // connection string's (the host names looked up).
+    bool StartLink(const QList<QPair<QByteArray, QByteArray>>& addresses);
     EReconnect GiveUp(const QString& problem);
     // The session's settings (time limits, keepalives); its identity goes to
     // m_session.
@@ -157,6 +159,7 @@ private:
     QList<QByteArray> m_keywords;
     QList<QByteArray> m_values;
     QList<QByteArray> m_hosts; // host names to look up before each reconnect
+    QList<QByteArray> m_ports;
     std::shared_ptr<SHostLookup> m_lookup;
     QString m_problem;           // why the last attempt to connect failed
     bool m_plainAllowed = false; // the connection string asked for no TLS

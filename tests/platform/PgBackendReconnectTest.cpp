@@ -28,10 +28,12 @@ protected:
         return backend.Select(sql, {}, "test").rows.front().value(0).toLongLong();
     }
 
-    // The test's database over TCP (TLS) as the owner, through port `port`.
+    // The test's database over TCP (TLS) as the owner, through port `port`
+    // of this computer, by its name: the name is looked up at every
+    // connection.
     QString OverTcp(int port) const
     {
-        return QString("host=127.0.0.1 port=%1 user=loquena dbname=%2")
+        return QString("host=localhost port=%1 user=loquena dbname=%2")
             .arg(port)
             .arg(conninfo.mid(conninfo.indexOf("dbname=") + 7));
     }
