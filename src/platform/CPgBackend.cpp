@@ -72,15 +72,16 @@ QString ConnectProblem(const QString& message)
     if (message.contains("permission denied") || message.contains("not permitted to log in") ||
         message.contains("no pg_hba.conf entry"))
         return QStringLiteral("Brak uprawnień do bazy kliniki");
-    if (message.contains("does not exist"))
-        return QStringLiteral("Nie ma takiej bazy danych albo takiego użytkownika na serwerze "
-                              "bazy kliniki");
     if (message.contains("channel binding") || message.contains("SCRAM"))
         return QStringLiteral("Serwer bazy kliniki nie zalogował stanowiska bezpiecznie (SCRAM "
                               "z powiązaniem z kanałem TLS); hasło nie zostało wysłane");
     if (message.contains("SSL") || message.contains("certificate"))
         return QStringLiteral("Nie udało się nawiązać szyfrowanego połączenia z serwerem bazy "
                               "kliniki");
+    // After TLS: a missing certificate file "does not exist" too.
+    if (message.contains("does not exist"))
+        return QStringLiteral("Nie ma takiej bazy danych albo takiego użytkownika na serwerze "
+                              "bazy kliniki");
     return QStringLiteral("Nie można połączyć się z serwerem bazy kliniki");
 }
 
@@ -293,16 +294,18 @@ CPgBackend::CPgBackend(const QString& conninfo, const QString& workstation) : m_
     m_keywords = {"connect_timeout",  "keepalives",       "keepalives_idle", "keepalives_interval",
                   "keepalives_count", "tcp_user_timeout", "application_name"};
     m_values = {timeout, "1", "5", "2", "2", "5000", ApplicationName(workstation)};
-    if (tcp) {
+    // Only where neither the string nor the environment (PGSSLMODE...) chose:
+    // a default given here would win over the environment's choice.
+    if (tcp && !options.contains("sslmode")) {
         m_keywords << "sslmode";
         // libpq's own root certificate file counts as given too.
         const bool rootCert = options.contains("sslrootcert") ||
                               QFile::exists(QDir::homePath() + "/.postgresql/root.crt");
         m_values << (rootCert ? "verify-full" : "require");
-        if (!m_plainAllowed) {
-            m_keywords << "channel_binding";
-            m_values << "require";
-        }
+    }
+    if (tcp && !m_plainAllowed && !options.contains("channel_binding")) {
+        m_keywords << "channel_binding";
+        m_values << "require";
     }
     m_keywords << "dbname"
                << "client_encoding";

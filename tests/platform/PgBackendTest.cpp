@@ -12,6 +12,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <optional>
 
 namespace {
 
@@ -320,6 +321,7 @@ TEST_P(ClinicDb, OverTcpThePasswordGoesOnlyOverTlsAndOnlyToAServerThatProvesIt)
         QString target;
         const char* refused; // empty: connected
         bool tls;
+        QByteArray sslmode = {}; // PGSSLMODE
     };
     const QString tcp = OverTcp("terapeuta");
     const QString rootCert = " sslrootcert=" + server.RootCert();
@@ -331,9 +333,15 @@ TEST_P(ClinicDb, OverTcpThePasswordGoesOnlyOverTlsAndOnlyToAServerThatProvesIt)
         {"a server whose name is not on its certificate",
          tcp + rootCert + " host=inny-serwer hostaddr=127.0.0.1", "szyfrowanego", true},
         {"TLS turned off by the address", tcp + " sslmode=disable", "", false},
+        // The environment's choice stands: here one that cannot be met.
+        {"the environment asks for a verified server without a root certificate", tcp,
+         "szyfrowanego", true, "verify-full"},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
+        std::optional<ScopedEnv> sslmode;
+        if (!c.sslmode.isEmpty())
+            sslmode.emplace("PGSSLMODE", c.sslmode);
         std::unique_ptr<CPgBackend> backend;
         const QString message =
             ErrorOf([&] { backend = std::make_unique<CPgBackend>(c.target, "Sala 1"); });
