@@ -322,7 +322,8 @@ CPgBackend::CPgBackend(const QString& conninfo, const QString& workstation) : m_
 
     EReconnect step = StepConnect();
     while (step == EReconnect::Waiting) {
-        pollfd socket{Socket(), short(m_resetWants == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        pollfd socket{Socket(), short(m_connectWants == PGRES_POLLING_READING ? POLLIN : POLLOUT),
+                      0};
         if (socket.fd < 0 || m_lookup)
             QThread::msleep(10);
         else
@@ -361,7 +362,7 @@ bool CPgBackend::Alive() const
 
 bool CPgBackend::Linked() const
 {
-    return m_conn && !m_resetting && !m_broken && PQstatus(m_conn) == CONNECTION_OK;
+    return m_conn && !m_connecting && !m_broken && PQstatus(m_conn) == CONNECTION_OK;
 }
 
 QString CPgBackend::Unprotected() const
@@ -421,7 +422,7 @@ CPgBackend::EReconnect CPgBackend::PollReconnect()
 CPgBackend::EReconnect CPgBackend::GiveUp(const QString& problem)
 {
     m_problem = problem;
-    m_resetting = false;
+    m_connecting = false;
     m_lookup.reset();
     return EReconnect::Failed;
 }
@@ -443,16 +444,16 @@ bool CPgBackend::StartLink(const QList<QPair<QByteArray, QByteArray>>& addresses
     values.push_back(nullptr);
     PQfinish(m_conn);
     m_conn = PQconnectStartParams(keywords.data(), values.data(), 1);
-    m_resetWants = PGRES_POLLING_WRITING;
+    m_connectWants = PGRES_POLLING_WRITING;
     return m_conn && PQstatus(m_conn) != CONNECTION_BAD;
 }
 
 CPgBackend::EReconnect CPgBackend::StepConnect()
 {
-    if (!m_resetting) {
+    if (!m_connecting) {
         m_broken = false;
-        m_resetting = true;
-        m_resetClock.start();
+        m_connecting = true;
+        m_connectClock.start();
         if (!m_hosts.isEmpty()) {
             m_lookup = std::make_shared<SHostLookup>();
             std::thread([lookup = m_lookup, hosts = m_hosts, ports = m_ports] {
@@ -466,7 +467,7 @@ CPgBackend::EReconnect CPgBackend::StepConnect()
                                  : QStringLiteral("out of memory"));
         }
     }
-    const bool late = m_resetClock.elapsed() > kConnectSeconds * 1000;
+    const bool late = m_connectClock.elapsed() > kConnectSeconds * 1000;
     if (m_lookup) {
         QList<QPair<QByteArray, QByteArray>> addresses;
         {
@@ -485,18 +486,18 @@ CPgBackend::EReconnect CPgBackend::StepConnect()
     }
     for (;;) {
         pollfd socket{PQsocket(m_conn),
-                      short(m_resetWants == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+                      short(m_connectWants == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
         const int ready = socket.fd < 0 ? 1 : ::poll(&socket, 1, 0);
         if (ready <= 0) {
             if (!late)
                 return EReconnect::Waiting;
             return GiveUp(QStringLiteral("timeout expired"));
         }
-        m_resetWants = int(PQconnectPoll(m_conn));
-        if (m_resetWants == PGRES_POLLING_FAILED)
+        m_connectWants = int(PQconnectPoll(m_conn));
+        if (m_connectWants == PGRES_POLLING_FAILED)
             return GiveUp(Trimmed(PQerrorMessage(m_conn)));
-        if (m_resetWants == PGRES_POLLING_OK) {
-            m_resetting = false;
+        if (m_connectWants == PGRES_POLLING_OK) {
+            m_connecting = false;
             return EReconnect::Connected;
         }
     }
@@ -671,7 +672,7 @@ PGresult* CPgBackend::Await()
             continue;
         }
         const qint64 left = kAnswerSeconds * 1000 - quiet.elapsed();
-        if (unsent < 0 || left <= 0)
+        if (unsent < 0 || left <= 0 || PQsocket(m_conn) < 0)
             break;
         pollfd socket{PQsocket(m_conn), short(POLLIN | (unsent > 0 ? POLLOUT : 0)), 0};
         const int ready = ::poll(&socket, 1, int(std::min<qint64>(left, 1000)));

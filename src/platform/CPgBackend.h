@@ -165,11 +165,11 @@ private:
     bool m_plainAllowed = false; // the connection string asked for no TLS
     SSession m_session;
     bool m_inTransaction = false;
-    bool m_resetting = false;
+    bool m_connecting = false;
     bool m_broken = false; // lost, though libpq has not seen it yet
     bool m_restorePending = false;
-    int m_resetWants = 0; // what the reset waits for (PostgresPollingStatusType)
-    QElapsedTimer m_resetClock;
+    int m_connectWants = 0; // what connecting waits for (PostgresPollingStatusType)
+    QElapsedTimer m_connectClock;
     QSet<QPair<int, int>> m_locks;
     QStringList m_channels;
     QList<QPair<int, int>> m_lostLocks;
