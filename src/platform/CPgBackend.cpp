@@ -498,6 +498,10 @@ CPgBackend::EReconnect CPgBackend::StepConnect()
             return GiveUp(Trimmed(PQerrorMessage(m_conn)));
         if (m_connectWants == PGRES_POLLING_OK) {
             m_connecting = false;
+            // A large value sent to a stalled network must not block either:
+            // Await sends it as the socket takes it.
+            if (PQsetnonblocking(m_conn, 1) != 0)
+                return GiveUp(Trimmed(PQerrorMessage(m_conn)));
             return EReconnect::Connected;
         }
     }

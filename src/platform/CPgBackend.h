@@ -27,9 +27,9 @@ struct SHostLookup;
 //
 // No call waits for the server longer than a few seconds: connecting gives up
 // after kConnectSeconds (host names are looked up aside, never on the
-// caller's thread, when reconnecting), a statement the server stays silent on
-// for kAnswerSeconds counts as a lost connection, and the server ends its
-// statements after kStatementSeconds. The server itself notices a dead
+// caller's thread), a statement is sent without blocking and one the server
+// stays silent on for kAnswerSeconds counts as a lost connection, and the
+// server ends its statements after kStatementSeconds. The server itself notices a dead
 // workstation within seconds (TCP keepalives and tcp_user_timeout of the
 // session). A lost connection is made again with PollReconnect (without
 // waiting) or Reconnect; the session's locks and LISTENs are then taken
