@@ -123,30 +123,38 @@ TEST_F(PgReconnect, ATransactionCutByTheLossIsNeverContinuedOnTheNewConnection)
 
 // A server that stops answering (frozen, or the network stalls while the
 // connection stays open): the statement fails within a bound, as a lost
-// connection, and the work goes on once the server answers again.
+// connection, whether the server has its question (a small one) or the
+// network cannot take it (a recording's worth), and the work goes on once
+// the server answers again.
 TEST_F(PgReconnect, AStalledServerFailsTheCallWithinABoundAndTheConnectionIsMadeAgain)
 {
     TcpProxy proxy(server->Port());
     ASSERT_NE(proxy.Port(), 0);
     CPgBackend room1(OverTcp(proxy.Port()), "Sala 1");
-    room1.Execute("CREATE TABLE t (a int)", {}, "test");
-    room1.Begin();
-    proxy.Stall();
-    const QString message = [&] {
-        try {
-            room1.Execute("INSERT INTO t VALUES (1)", {}, "test");
-        } catch (const CError& error) {
-            return error.Message();
-        }
-        return QString();
-    }();
-    EXPECT_FALSE(proxy.GaveUp()) << "the call waited as long as the network stalled";
-    EXPECT_TRUE(message.contains("nie odpowiada")) << message.toStdString();
-    EXPECT_FALSE(room1.Alive());
-    room1.Rollback();
-    // New connections pass: the workstation is back at once.
-    ASSERT_TRUE(room1.Reconnect(10000));
-    EXPECT_EQ(Count(room1, "SELECT count(*) FROM t"), 0);
+    room1.Execute("CREATE TABLE t (a bytea)", {}, "test");
+    for (const int size : {1, 12 * 1024 * 1024}) {
+        SCOPED_TRACE(size);
+        room1.Begin();
+        proxy.Stall();
+        const QString message = [&] {
+            try {
+                room1.Execute("INSERT INTO t VALUES (?)", {QByteArray(size, 'a')}, "test");
+            } catch (const CError& error) {
+                return error.Message();
+            }
+            return QString();
+        }();
+        EXPECT_FALSE(proxy.GaveUp()) << "the call waited as long as the network stalled";
+        // The server silent, or the network's own timeout for what it
+        // cannot deliver.
+        EXPECT_TRUE(message.contains(size == 1 ? "nie odpowiada" : "zostało przerwane"))
+            << message.toStdString();
+        EXPECT_FALSE(room1.Alive());
+        room1.Rollback();
+        // New connections pass: the workstation is back at once.
+        ASSERT_TRUE(room1.Reconnect(10000));
+        EXPECT_EQ(Count(room1, "SELECT count(*) FROM t"), 0);
+    }
 }
 
 // A cut cable: the server keeps the workstation's session, with its patient's
