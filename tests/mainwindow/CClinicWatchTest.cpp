@@ -6,9 +6,12 @@
 #include "common/TempDir.h"
 #include "mainwindow/TFormMessage.h"
 #include "patients/CPatient.h"
+#include "statistics/CClinicRecordings.h"
+#include "statistics/CNagrywanie.h"
 #include "statistics/CStatistics.h"
 
 #include <QThread>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -149,4 +152,28 @@ TEST_F(ClinicWatch, AConnectionWithoutTlsIsToldOfAtTheStart)
     // The connection the tests use (the server's socket) is not told of.
     watch->Check();
     EXPECT_TRUE(told.isEmpty()) << told.join("\n").toStdString();
+}
+
+// A recording made while the server is away is kept here and stored once it
+// is back, and the therapist is told.
+TEST_F(ClinicWatch, ARecordingKeptDuringTheOutageIsStoredWhenTheServerIsBack)
+{
+    patient.Add();
+    QTreeWidget rows;
+    rows.setColumnCount(14);
+    statistics.Reset();
+    statistics.SaveTherapy(patient.ActiveId(), &rows);
+    const int idStat = statistics.IdStat();
+    ASSERT_GT(idStat, 0);
+    const QByteArray wave = CNagrywanie::EmptyWave() + QByteArray(500, 'x');
+    ASSERT_TRUE(CNagrywanie::WriteWholeFile(statistics.UtteranceFileName(), wave));
+    Restart();
+    EXPECT_FALSE(statistics.KeepRecording('W'));
+    ASSERT_TRUE(statistics.KeepRecordingAside('W'));
+    Watch(10);
+    ASSERT_EQ(told.size(), 3) << told.join("\n").toStdString();
+    EXPECT_TRUE(told[2].contains("Nagrania przechowane na tym stanowisku"))
+        << told[2].toStdString();
+    EXPECT_TRUE(told[2].contains("(liczba: 1)")) << told[2].toStdString();
+    EXPECT_EQ(CClinicRecordings::Get(*patient.Connection(), idStat, 'W'), wave);
 }
