@@ -214,6 +214,7 @@ window_of_size() {
   local want="$1" id
   for _ in $(seq 1 50); do
     for id in $(xdotool search --onlyvisible --classname loquena 2>/dev/null || true); do
+      WIDTH=0 HEIGHT=0 # a window gone meanwhile has no geometry
       eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
       same_size "${WIDTH}x${HEIGHT}" "$want" && { echo "$id"; return 0; }
     done
