@@ -28,7 +28,14 @@ foreach(file changelog loquena.1)
     DEPENDS "${_deb}/${file}"
     COMMENT "Compressing ${file} for the packages")
 endforeach()
+# Everything the packages take from the build (scripts/package.sh builds it).
 add_custom_target(loquena-package-files ALL DEPENDS "${_deb}/changelog.gz" "${_deb}/loquena.1.gz")
+add_dependencies(loquena-package-files loquena)
+foreach(target loquena-install-template loquena-icons)
+  if(TARGET ${target})
+    add_dependencies(loquena-package-files ${target})
+  endif()
+endforeach()
 
 set(_doc "${CMAKE_INSTALL_DATADIR}/doc")
 install(FILES deb/copyright "${_deb}/changelog.gz" DESTINATION "${_doc}/loquena"
