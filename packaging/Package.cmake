@@ -8,7 +8,9 @@
 # The program's package needs the material of its own version. Neither has
 # maintainer scripts: the users' folders in their homes are theirs alone, and
 # the desktop's caches (icons, menu, manual) follow by dpkg's triggers.
-set(LOQUENA_PACKAGE_MAINTAINER "Varentis <loquena@varentis.pl>" CACHE STRING
+# The distributor's own address goes here (-DLOQUENA_PACKAGE_MAINTAINER=...);
+# the default's domain is reserved, so that it can never reach anyone.
+set(LOQUENA_PACKAGE_MAINTAINER "Varentis <loquena@varentis.invalid>" CACHE STRING
     "The packages' maintainer: name <e-mail>")
 set(LOQUENA_APPSTREAM_ID pl.varentis.loquena)
 

@@ -112,6 +112,8 @@ put_back() {
   remove_work_dir
 }
 trap put_back EXIT
+# Stopped by the test command's time limit, it still puts the machine back.
+trap 'exit 143' TERM INT HUP
 
 out="$(apt-get install -s "$program_deb" 2>&1)" && fail "apt would install the program without its material"
 [[ "$out" == *"loquena-data"* ]] || fail "apt refused the program alone, but not for its material: $out"
