@@ -14,8 +14,8 @@
 # the end the machine's packages are as they were before, and none of the
 # packages' files is left.
 #
-# Needs root (apt installs the packages) and refuses to run where a loquena
-# package is installed already. SMOKE_DATA=<program folder> packs that folder's
+# Needs root or sudo without a password (apt installs the packages) and
+# refuses to run where a loquena package is installed already. SMOKE_DATA=<program folder> packs that folder's
 # built Data/ instead of running the install's own data build.
 #
 #   BUILD_DIR=build tests/system/package.sh
@@ -27,7 +27,11 @@ fail() {
   echo "FAIL package: $*" >&2
   exit 1
 }
-[ "$(id -u)" -eq 0 ] || fail "run as root: apt installs the packages on this machine"
+SUDO=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo -n true 2>/dev/null || fail "run as root or with sudo: apt installs the packages on this machine"
+  SUDO=(sudo -n)
+fi
 need_files package "$build/loquena"
 need_tools package lintian appstreamcli desktop-file-validate dpkg-deb apt-get man xvfb-run \
   xdotool sqlite3
@@ -47,6 +51,7 @@ home="$work/home"
 folder="$home/.local/share/loquena"
 mkdir -p "$home" "$work/home2" "$work/readonly"
 as_installed_user "$home" "$work/home2"
+chmod 555 "$work/readonly"
 write_start_check
 
 # --- The packages.
@@ -98,7 +103,8 @@ packages_now() { dpkg-query -W -f '${binary:Package} ${Version} ${db:Status-Abbr
 packages_now >"$work/packages-before"
 apt_get() {
   echo "== apt-get $*" >>"$work/apt.log"
-  DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout=300 "$@" >>"$work/apt.log" 2>&1 ||
+  "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout=300 "$@" \
+    >>"$work/apt.log" 2>&1 ||
     { tail -30 "$work/apt.log" >&2; fail "apt-get $*"; }
 }
 put_back() {
@@ -106,7 +112,10 @@ put_back() {
   for p in loquena loquena-data; do
     case "$(installed_state "$p")" in
     "" | not-installed) ;;
-    *) DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout=300 purge "$p" >/dev/null 2>&1 || true ;;
+    *)
+      "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout=300 purge "$p" \
+        >/dev/null 2>&1 || true
+      ;;
     esac
   done
   remove_work_dir
