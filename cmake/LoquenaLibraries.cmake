@@ -46,6 +46,12 @@ foreach(layer IN LISTS LOQUENA_LAYERS)
   set(_below loquena_${layer})
 endforeach()
 
+# The version reaches the program through one source file, so that a new
+# version rebuilds that file alone.
+include(${CMAKE_CURRENT_LIST_DIR}/LoquenaVersion.cmake)
+set_source_files_properties(${LOQUENA_SOURCE_ROOT}/src/app/ProgramVersion.cpp PROPERTIES
+                            COMPILE_DEFINITIONS "LOQUENA_VERSION=\"${LOQUENA_VERSION}\"")
+
 # The progress reports print and write PDF files.
 find_package(Qt6 REQUIRED COMPONENTS PrintSupport)
 target_link_libraries(loquena_reports PUBLIC Qt6::PrintSupport)

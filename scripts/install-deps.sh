@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the data build, the tests, the fuzz
-# targets (clang with libFuzzer) and the screen checks need. Safe to run again:
+# targets (clang with libFuzzer), the screen checks and the Debian packages'
+# build and checks (dpkg-dev, lintian, appstream) need. Safe to run again:
 # apt-get skips what is installed.
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
@@ -14,7 +15,7 @@ $SUDO apt-get install -y --no-install-recommends \
   libgl-dev libxkbcommon-dev \
   libxcb1-dev libxcb-xinput-dev \
   libsqlite3-dev sqlite3 libjpeg62-turbo-dev \
-  libpq-dev postgresql \
+  libpq-dev postgresql openssl \
   libsdl2-dev \
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libswresample-dev \
   espeak-ng ffmpeg sox \
@@ -23,6 +24,7 @@ $SUDO apt-get install -y --no-install-recommends \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
   xvfb xauth xdotool imagemagick x11-utils x11-xkb-utils x11-xserver-utils ccache \
   librsvg2-bin desktop-file-utils \
+  dpkg-dev lintian appstream man-db \
   poppler-utils \
   clang libclang-rt-dev
 # The data build fetches its picture sources with npm; a machine that already

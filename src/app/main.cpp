@@ -3,13 +3,17 @@
 #include "app/Startup.h"
 #include "content/ContentSound.h"
 #include "mainwindow/CTestProbe.h"
+#include "mainwindow/ProgramOptions.h"
 #include "mainwindow/ProgramWindows.h"
 #include "statistics/MigrationCommand.h"
 
 #include <QCoreApplication>
+#include <cstdio>
 
-// The program's entry point. The exit code is 0. The arguments read turn the
-// scaling of the design off (ScalingChoice), name the clinic database
+// The program's entry point. The exit code is 0. The arguments (every one of
+// them declared in ProgramOptions, which answers --help and --version and
+// refuses any other) turn the scaling of the design off (ScalingChoice),
+// choose the screen (ProgramScreen), name the clinic database
 // (PatientStoreTarget), or run the command that moves a patient file into it
 // without any window (MigrationCommand).
 int main(int argc, char** argv)
@@ -17,6 +21,12 @@ int main(int argc, char** argv)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    // Checked before anything is stored or any window shown.
+    const SCommandLine line = ProgramOptions::Check(arguments);
+    std::fputs(line.Output.toLocal8Bit().constData(), stdout);
+    std::fputs(line.Errors.toLocal8Bit().constData(), stderr);
+    if (!line.Run)
+        return line.ExitCode;
     if (IsMigrationCommand(arguments)) {
         QCoreApplication command(argc, argv);
         return RunMigrationCommand(QCoreApplication::arguments());

@@ -45,9 +45,13 @@ void CClinicWatch::Check()
     const auto done = qScopeGuard([this] { m_checking = false; });
     if (m_patient->StoreReachable()) {
         m_away = false;
-        // What the last run kept is stored as soon as the program shows.
+        // What the last run kept is stored as soon as the program shows;
+        // a connection without TLS is told of at every start.
         if (!m_keptStored) {
             m_keptStored = true;
+            const QString unprotected = m_patient->StoreUnprotected();
+            if (!unprotected.isEmpty())
+                Tell(TFormMessage::KindWarning, Rows(unprotected));
             StoreKept();
         }
         return;
@@ -74,11 +78,14 @@ void CClinicWatch::Check()
     m_toldRefusal.clear();
     if (OnReconnected)
         OnReconnected();
-    const QString lost = m_patient->TakeLostPatient();
+    bool deleted = false;
+    const QString lost = m_patient->TakeLostPatient(&deleted);
     if (!lost.isEmpty())
         Tell(TFormMessage::KindWarning,
              {QStringLiteral("Połączenie z serwerem bazy kliniki zostało przywrócone."),
-              QStringLiteral("Pacjent \u201e%1\u201d został w tym czasie otwarty").arg(lost),
+              (deleted ? QStringLiteral("Pacjent \u201e%1\u201d został w tym czasie usunięty")
+                       : QStringLiteral("Pacjent \u201e%1\u201d został w tym czasie otwarty"))
+                  .arg(lost),
               QStringLiteral("na innym stanowisku; zmiany wprowadzone tu po przerwaniu"),
               QStringLiteral("połączenia nie zostały zapisane.")});
     else
@@ -97,15 +104,33 @@ void CClinicWatch::TellRefusal()
     if (refusal.isEmpty() || refusal == m_toldRefusal)
         return;
     m_toldRefusal = refusal;
-    static const QRegularExpression sentenceEnd(QStringLiteral("(?<=[.;]) "));
     const QString reason = refusal.mid(refusal.indexOf(QLatin1String(" - ")) + 3);
-    QStringList rows = reason.split(sentenceEnd).mid(0, TFormMessage::RowCount - 1);
+    QStringList rows = Rows(reason).mid(0, TFormMessage::RowCount - 1);
     rows << QStringLiteral("Do tego czasu nic nie jest zapisywane w bazie kliniki.");
     Tell(TFormMessage::KindError, rows);
 }
 
+// A message's sentences, a row each, for the message window.
+QStringList CClinicWatch::Rows(const QString& text)
+{
+    static const QRegularExpression sentenceEnd(QStringLiteral("(?<=[.;]) "));
+    return text.split(sentenceEnd).mid(0, TFormMessage::RowCount);
+}
+
 void CClinicWatch::StoreKept()
 {
+    QStringList rejected;
+    const int recordings = m_statistics->StoreKeptRecordings(&rejected);
+    if (recordings > 0)
+        Tell(TFormMessage::KindInformation,
+             {QStringLiteral("Nagrania przechowane na tym stanowisku"),
+              QStringLiteral("zostały zapisane w bazie kliniki (liczba: %1).").arg(recordings)});
+    if (!rejected.isEmpty())
+        Tell(TFormMessage::KindError,
+             {QStringLiteral("Nie można zapisać w bazie kliniki nagrania przechowanego tutaj"),
+              QStringLiteral("(liczba: %1): terapię usunięto z bazy kliniki.").arg(rejected.size()),
+              QStringLiteral("Nagrania zachowano w folderze:"),
+              rejected.front().section(QLatin1Char('/'), 0, -2)});
     const CStatistics::SKeptOutcome outcome = m_statistics->StoreKept();
     // Another program sharing the file is storing them: looked at again
     // at the next tick.

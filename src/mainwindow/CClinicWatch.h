@@ -39,6 +39,7 @@ public:
 private:
     void Tell(int kind, const QStringList& rows);
     void TellRefusal();
+    static QStringList Rows(const QString& text);
 
     CPatient* m_patient;
     CStatistics* m_statistics;

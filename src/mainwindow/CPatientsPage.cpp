@@ -186,6 +186,14 @@ void CPatientsPage::OthersChanged()
     // A name being typed here is not disturbed; the list follows afterwards.
     if (m_patient->TakeListChanges() && !m_editing)
         FillList();
+    // A change that came too soon after the last reading is read in its turn.
+    if (m_patient->ListChangesPending() && !m_changesLater) {
+        m_changesLater = true;
+        QTimer::singleShot(CPatient::kListReadMs, this, [this] {
+            m_changesLater = false;
+            OthersChanged();
+        });
+    }
     // A lost connection's socket is closed; the next one is watched once the
     // connection is made anew.
     if (!m_patient->StoreReachable() && m_changes) {

@@ -111,6 +111,7 @@ private:
     CPatient* m_patient = nullptr;
     CStatistics* m_statistics = nullptr;
     QSocketNotifier* m_changes = nullptr;
+    bool m_changesLater = false; // a reading of the others' changes is due
     TFormMessage* m_message = nullptr;
     COwnMaterial* m_own = nullptr;
     bool m_editing = false; // a name editor is open

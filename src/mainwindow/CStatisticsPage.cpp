@@ -691,9 +691,16 @@ void CStatisticsPage::actStop(int)
     m_soundBusy = false;
     // The recording is stored whole once its file is closed (on a clinic
     // database it goes to the server now).
-    if (recorded && !m_statistics->KeepRecording(Kind(m_soundTarget)))
-        Inform(TFormMessage::KindError,
-               QStringLiteral("Nie udało się zapisać nagrania w bazie kliniki."));
+    if (recorded && !m_statistics->KeepRecording(Kind(m_soundTarget))) {
+        if (m_statistics->KeepRecordingAside(Kind(m_soundTarget)))
+            Inform(TFormMessage::KindWarning,
+                   QStringLiteral("Serwer bazy kliniki jest teraz niedostępny."),
+                   QStringLiteral("Nagranie przechowano na tym stanowisku;"),
+                   QStringLiteral("zostanie zapisane w bazie kliniki, gdy połączenie wróci."));
+        else
+            Inform(TFormMessage::KindError,
+                   QStringLiteral("Nie udało się zapisać nagrania w bazie kliniki."));
+    }
     UpdateRecordingButtons();
 }
 

@@ -1,6 +1,7 @@
 #include "mainwindow/TFormInfo.h"
 
 #include "app/DisplayMode.h"
+#include "app/ProgramVersion.h"
 
 #include <QLabel>
 
@@ -90,7 +91,7 @@ int Scale(int value)
 TFormInfo::TFormInfo(CBitmapsContainer* windows, CBitmapsContainer* buttons)
     : TFormFullScreen("FormInfo", InfoSkin, windows, buttons)
 {
-    const QString version = QStringLiteral("wersja 1.5");
+    const QString version = QStringLiteral("wersja ") + ProgramShortVersion();
     // The shadow first, so that the version is drawn over it.
     m_lbVer2 = NewLabel(this, QStringLiteral("lbVer2"), version, VersionShadowColour);
     m_lbVer = NewLabel(this, QStringLiteral("lbVer"), version, VersionColour);

@@ -147,6 +147,9 @@ TFormMain::TFormMain() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
     m_patient->SetWorkstation(PatientStoreWorkstation(QCoreApplication::arguments()));
     if (!m_patient->Open(store))
         throw CError(PatientStoreFailure(store, m_patient->LastError()));
+    // Told on the screen by the clinic's watch, and here for the logs.
+    if (const QString unprotected = m_patient->StoreUnprotected(); !unprotected.isEmpty())
+        std::fprintf(stderr, "%s\n", qUtf8Printable(unprotected));
     m_statistics->Bind(m_patient->Connection());
     m_tshPacjent->Bind(m_patient.get(), m_statistics.get());
     m_tshPacjent->OnActivePatientChanged = [this] { ShowActivePatient(); };

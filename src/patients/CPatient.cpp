@@ -9,6 +9,7 @@
 #include "platform/CDbTable.h"
 
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QTreeWidget>
 
 namespace {
@@ -80,10 +81,9 @@ bool CPatient::Open(const QString& path)
             m_table->First();
             id = m_table->FieldByName("idPac").AsInteger();
         }
-        // A patient held by another workstation is not taken over.
-        if (id >= 0 && !BusyOn(id).isEmpty())
-            id = -1;
-        Select(id);
+        // A patient held by another workstation is not taken over; one taken
+        // there a moment ago leaves this one without a patient, not stopped.
+        TrySelect(id);
         m_lastError.clear();
         return true;
     } catch (const CError& error) {
@@ -216,12 +216,18 @@ void CPatient::MarkBusy(std::vector<std::unique_ptr<QTreeWidgetItem>>& items) co
 
 void CPatient::Select(int id)
 {
-    if (id == m_activeId)
-        return;
-    if (id >= 0 && !Hold(id))
+    if (!TrySelect(id))
         throw CError(QString("Pacjent jest otwarty na stanowisku \u201e%1\u201d. Można go wybrać, "
                              "gdy tam zostanie zamknięty.")
                          .arg(BusyOn(id)));
+}
+
+bool CPatient::TrySelect(int id)
+{
+    if (id == m_activeId)
+        return true;
+    if (id >= 0 && !Hold(id))
+        return false;
     try {
         Save();
     } catch (...) {
@@ -233,7 +239,7 @@ void CPatient::Select(int id)
     if (id < 0) {
         m_settings->Reset();
         m_activeId = -1;
-        return;
+        return true;
     }
     bool found = m_table->Locate("idPac", id);
     if (!found && m_connection->IsClinic()) {
@@ -246,6 +252,7 @@ void CPatient::Select(int id)
         ReadActive();
     else
         Release(id);
+    return true;
 }
 
 bool CPatient::Hold(int id)
@@ -297,8 +304,15 @@ bool CPatient::TakeListChanges()
 {
     if (!m_connection->IsConnected())
         return false;
-    if (m_connection->TakeNotices().isEmpty())
+    // Only the program's own notices count ("dodany 5"...).
+    static const QRegularExpression change(
+        QStringLiteral("^(dodany|zmieniony|usuniety|otwarty|zamkniety) \\d+$"));
+    for (const QString& notice : m_connection->TakeNotices())
+        m_listStale = m_listStale || change.match(notice).hasMatch();
+    if (!m_listStale || (m_listRead.isValid() && m_listRead.elapsed() < kListReadMs))
         return false;
+    m_listStale = false;
+    m_listRead.start();
     // The table is a copy read at opening; the others' changes are read now.
     m_table->Refresh();
     return true;
@@ -318,20 +332,26 @@ bool CPatient::Reconnect()
 {
     if (!m_connection->IsConnected() || !m_connection->PollReconnect())
         return false;
-    if (m_connection->TakeLostLocks(kPatientLocks).contains(m_activeId)) {
-        // Another workstation has it open now; what was edited here is not
-        // written over its work.
+    const bool taken = m_connection->TakeLostLocks(kPatientLocks).contains(m_activeId);
+    // A change cut by the loss is written again from what is held here (by
+    // Save), never half; the others' changes came without notice.
+    m_table->Cancel();
+    m_table->Refresh();
+    const bool deleted = !taken && m_activeId != -1 && !m_table->Locate("idPac", m_activeId);
+    if (taken || deleted) {
+        // Another workstation has it open now, or deleted it: what was
+        // edited here is not written over its work, and the rest goes on
+        // without an active patient.
+        if (deleted)
+            Release(m_activeId);
         m_lostPatient = m_name;
+        m_lostDeleted = deleted;
         m_activeId = -1;
         m_listIndex = -1;
         m_name.clear();
         m_description.clear();
         m_settings->Reset();
     }
-    // A change cut by the loss is written again from what is held here (by
-    // Save), never half; the others' changes came without notice.
-    m_table->Cancel();
-    m_table->Refresh();
     if (m_activeId != -1)
         Save();
     return true;
@@ -340,6 +360,11 @@ bool CPatient::Reconnect()
 QString CPatient::StoreRefusal() const
 {
     return m_connection->Refusal();
+}
+
+QString CPatient::StoreUnprotected() const
+{
+    return m_connection->Unprotected();
 }
 
 void CPatient::ReadActive()

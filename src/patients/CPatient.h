@@ -2,6 +2,7 @@
 #include "patients/CTherapySettings.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QString>
 #include <memory>
 #include <utility>
@@ -52,8 +53,13 @@ public:
     // The name this workstation goes by in a clinic; set before Open.
     void SetWorkstation(const QString& name);
     // True when another workstation added, renamed or deleted a patient
-    // since the last call; the list is then to be filled again.
+    // since the last call; the list is then to be filled again. Any role of
+    // the database may send such notices: however many arrive, the list is
+    // read at most once per kListReadMs, and ListChangesPending() says that
+    // a notice still waits for its turn (the caller asks again later).
     bool TakeListChanges();
+    bool ListChangesPending() const { return m_listStale; }
+    static constexpr int kListReadMs = 1000;
     // The socket that becomes readable when such a change arrives; -1 for
     // a file.
     int ChangeSocket() const;
@@ -63,14 +69,22 @@ public:
     // One step of making the lost connection again, never waiting; true once
     // it is back. The list is then read afresh and what was edited meanwhile
     // is saved. The active patient stays held, unless another workstation
-    // took it meanwhile: then no patient is active and TakeLostPatient()
-    // names it.
+    // took it meanwhile or deleted it: then no patient is active and
+    // TakeLostPatient() names it (`deleted` says which).
     bool Reconnect();
-    QString TakeLostPatient() { return std::exchange(m_lostPatient, {}); }
+    QString TakeLostPatient(bool* deleted = nullptr)
+    {
+        if (deleted)
+            *deleted = m_lostDeleted;
+        return std::exchange(m_lostPatient, {});
+    }
     // Why the clinic's server came back with a database this program must
     // not write into (another version's tables); empty otherwise. The store
     // stays unreachable meanwhile.
     QString StoreRefusal() const;
+    // Why the clinic's connection is not protected; empty when it is (see
+    // CDbConnection::Unprotected).
+    QString StoreUnprotected() const;
     void Save();
     void Add();
     // Deletes the active patient's row together with its therapies (their
@@ -101,6 +115,8 @@ public:
     CDbConnection* Connection() const { return m_connection.get(); }
 
 private:
+    // Select, false (nothing changed) when the patient is held elsewhere.
+    bool TrySelect(int id);
     void ReadActive();
     void GoToActive(const char* operation);
     void RememberActive();
@@ -122,4 +138,7 @@ private:
     QString m_description;
     QString m_lastError;
     QString m_lostPatient;
+    bool m_lostDeleted = false;
+    bool m_listStale = false;
+    QElapsedTimer m_listRead;
 };

@@ -197,6 +197,20 @@ QString CDbConnection::Refusal() const
     return clinic ? clinic->Refusal() : QString();
 }
 
+QByteArray CDbConnection::SelectBytes(const QString& sql, const QVariantList& params, qint64 limit)
+{
+    CPgBackend* clinic = Clinic("CDbConnection::SelectBytes");
+    if (!clinic)
+        throw CError("CDbConnection::SelectBytes - To nie jest baza kliniki");
+    return clinic->SelectBytes(sql, params, limit, "CDbConnection::SelectBytes");
+}
+
+QString CDbConnection::Unprotected() const
+{
+    const auto* clinic = dynamic_cast<const CPgBackend*>(m_backend.get());
+    return clinic ? clinic->Unprotected() : QString();
+}
+
 QList<int> CDbConnection::TakeLostLocks(int space)
 {
     QList<int> ids;

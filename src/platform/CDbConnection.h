@@ -94,9 +94,18 @@ public:
     // Why the clinic database the server came back with is refused (another
     // version's tables); empty otherwise. See CPgBackend::Refusal.
     QString Refusal() const;
+    // Why the clinic connection is not protected (no TLS over TCP, as its
+    // connection string asked), for the therapist at every start; empty
+    // otherwise. See CPgBackend::Unprotected.
+    QString Unprotected() const;
     // The ids of locks in `space` that other workstations took while the
     // connection was lost; cleared by the call.
     QList<int> TakeLostLocks(int space);
+
+    // The one bytea value `sql` selects on a clinic database, fetched as it
+    // is, refused when larger than `limit` bytes (see CPgBackend::
+    // SelectBytes); a null array when there is none. Throws on a file.
+    QByteArray SelectBytes(const QString& sql, const QVariantList& params, qint64 limit);
 
     // The engine, for the data sets on this connection; throws when not
     // connected.

@@ -5,14 +5,35 @@
 #include "platform/DbDateText.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QThread>
+#include <QtEndian>
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
 #include <libpq-fe.h>
 #include <memory>
+#include <mutex>
+#include <netdb.h>
 #include <optional>
 #include <poll.h>
+#include <sys/socket.h>
+#include <thread>
 #include <vector>
+
+// A lookup of the server's host names, made on a thread of its own so that a
+// slow name server never holds the screen; the thread may outlive the
+// connection, the state is shared.
+struct SHostLookup
+{
+    std::mutex mutex;
+    bool done = false;
+    // libpq's options naming the addresses; empty when a name was not found.
+    QList<QPair<QByteArray, QByteArray>> options;
+};
 
 namespace {
 
@@ -52,29 +73,121 @@ QString ConnectProblem(const QString& message)
     if (message.contains("permission denied") || message.contains("not permitted to log in") ||
         message.contains("no pg_hba.conf entry"))
         return QStringLiteral("Brak uprawnień do bazy kliniki");
-    if (message.contains("does not exist"))
-        return QStringLiteral("Nie ma takiej bazy danych albo takiego użytkownika na serwerze "
-                              "bazy kliniki");
+    if (message.contains("channel binding") || message.contains("SCRAM"))
+        return QStringLiteral("Serwer bazy kliniki nie zalogował stanowiska bezpiecznie (SCRAM "
+                              "z powiązaniem z kanałem TLS); hasło nie zostało wysłane");
     if (message.contains("SSL") || message.contains("certificate"))
         return QStringLiteral("Nie udało się nawiązać szyfrowanego połączenia z serwerem bazy "
                               "kliniki");
+    // After TLS: a missing certificate file "does not exist" too.
+    if (message.contains("does not exist"))
+        return QStringLiteral("Nie ma takiej bazy danych albo takiego użytkownika na serwerze "
+                              "bazy kliniki");
     return QStringLiteral("Nie można połączyć się z serwerem bazy kliniki");
 }
 
-// True when the connection string itself carries a password.
-bool HoldsPassword(const QByteArray& conninfo)
+bool IsSocketPath(const QByteArray& host)
+{
+    return host.startsWith('/') || host.startsWith('@');
+}
+
+bool IsNumericAddress(const QByteArray& host)
+{
+    unsigned char address[sizeof(in6_addr)];
+    return inet_pton(AF_INET, host.constData(), address) == 1 ||
+           inet_pton(AF_INET6, host.constData(), address) == 1;
+}
+
+// The connection string's options as libpq reads them: what the string
+// says, else the environment's (PGHOST...). Throws when libpq cannot read
+// the string, without quoting it or libpq's words: they may hold a
+// password.
+QHash<QByteArray, QByteArray> ReadOptions(const QByteArray& conninfo)
 {
     char* error = nullptr;
     PQconninfoOption* options = PQconninfoParse(conninfo.constData(), &error);
     PQfreemem(error);
     if (!options)
-        return false;
-    bool found = false;
-    for (PQconninfoOption* option = options; option->keyword; ++option)
-        if (qstrcmp(option->keyword, "password") == 0 && option->val && *option->val)
-            found = true;
+        throw CError("CDbConnection::Connect - Adresu bazy kliniki nie da się odczytać (błędny "
+                     "zapis). Adres nie może zawierać hasła; hasło należy zapisać w pliku "
+                     "~/.pgpass");
+    QHash<QByteArray, QByteArray> values;
+    for (PQconninfoOption* option = options; option->keyword; ++option) {
+        QByteArray value = option->val ? QByteArray(option->val) : QByteArray();
+        if (value.isEmpty() && option->envvar)
+            value = qgetenv(option->envvar);
+        if (!value.isEmpty())
+            values.insert(option->keyword, value);
+    }
     PQconninfoFree(options);
-    return found;
+    return values;
+}
+
+// Looks up every host name of `hosts` (socket paths and addresses stay as
+// they are): libpq's host, hostaddr and port lists, each host repeated for
+// every address it has (so that libpq tries them in turn, as its own lookup
+// would), the ports along when there is one per host. Empty when a name was
+// not found.
+QList<QPair<QByteArray, QByteArray>> LookUp(const QList<QByteArray>& hosts,
+                                            const QList<QByteArray>& ports)
+{
+    const bool portEach = ports.size() == hosts.size() && hosts.size() > 1;
+    QList<QByteArray> names;
+    QList<QByteArray> addresses;
+    QList<QByteArray> portList;
+    for (int i = 0; i < hosts.size(); ++i) {
+        const QByteArray& host = hosts[i];
+        QList<QByteArray> found;
+        if (host.isEmpty() || IsSocketPath(host)) {
+            found << QByteArray();
+        } else if (IsNumericAddress(host)) {
+            found << host;
+        } else {
+            addrinfo hints{};
+            hints.ai_family = AF_UNSPEC;
+            hints.ai_socktype = SOCK_STREAM;
+            addrinfo* list = nullptr;
+            if (getaddrinfo(host.constData(), nullptr, &hints, &list) != 0)
+                return {};
+            for (const addrinfo* entry = list; entry; entry = entry->ai_next) {
+                char text[NI_MAXHOST] = {};
+                if (getnameinfo(entry->ai_addr, entry->ai_addrlen, text, sizeof text, nullptr, 0,
+                                NI_NUMERICHOST) == 0 &&
+                    !found.contains(text))
+                    found << QByteArray(text);
+            }
+            freeaddrinfo(list);
+            if (found.isEmpty())
+                return {};
+        }
+        for (const QByteArray& address : std::as_const(found)) {
+            names << host;
+            addresses << address;
+            if (portEach)
+                portList << ports[i];
+        }
+    }
+    QList<QPair<QByteArray, QByteArray>> options{{"host", names.join(',')},
+                                                 {"hostaddr", addresses.join(',')}};
+    if (portEach)
+        options.append({"port", portList.join(',')});
+    return options;
+}
+
+// The server keeps only printable ASCII of a session's name (the rest turns
+// into "?"): other letters travel percent-encoded, cut whole to the 63 bytes
+// the server keeps.
+QByteArray ApplicationName(const QString& workstation)
+{
+    QByteArray name = kApplicationPrefix.toLatin1();
+    for (const QChar c : workstation) {
+        const QByteArray encoded = QString(c).toUtf8().toPercentEncoding(
+            QByteArrayLiteral(" !\"#$&'()*+,/:;<=>?@[]^`{|}"));
+        if (name.size() + encoded.size() > 63)
+            break;
+        name += encoded;
+    }
+    return name;
 }
 
 QVariant ValueOf(const PGresult* result, int row, int column)
@@ -163,34 +276,73 @@ struct SParams
 CPgBackend::CPgBackend(const QString& conninfo, const QString& workstation) : m_target(conninfo)
 {
     const QByteArray info = conninfo.toUtf8();
-    if (HoldsPassword(info))
+    const QHash<QByteArray, QByteArray> options = ReadOptions(info);
+    if (options.contains("password"))
         throw CError("CDbConnection::Connect - Adres bazy kliniki nie może zawierać hasła; "
                      "hasło należy zapisać w pliku ~/.pgpass");
+    // Over TCP (a host that is not a socket's folder, or an address) TLS is
+    // required and only SCRAM bound to it may prove the password; verified
+    // against the root certificate when there is one.
+    const QList<QByteArray> hosts = options.value("host").split(',');
+    bool tcp = options.contains("hostaddr");
+    for (const QByteArray& host : hosts)
+        tcp = tcp || (!host.isEmpty() && !IsSocketPath(host));
+    const QByteArray sslmode = options.value("sslmode");
+    m_plainAllowed = sslmode == "disable" || sslmode == "allow" || sslmode == "prefer";
     const QByteArray timeout = QByteArray::number(kConnectSeconds);
-    // The others see this name as the holder of a busy patient.
-    const QByteArray application = (kApplicationPrefix + workstation).left(63).toUtf8();
     // Defaults first: what the connection string says wins over them, except
     // the text encoding, which the program relies on.
-    const char* keywords[] = {"connect_timeout",  "keepalives",
-                              "keepalives_idle",  "keepalives_interval",
-                              "keepalives_count", "tcp_user_timeout",
-                              "application_name", "dbname",
-                              "client_encoding",  nullptr};
-    const char* values[] = {
-        timeout.constData(), "1",    "5",    "2", "2", "5000", application.constData(),
-        info.constData(),    "UTF8", nullptr};
-    m_conn = PQconnectdbParams(keywords, values, 1);
-    if (!m_conn)
-        throw CError("CDbConnection::Connect - Brak pamięci na połączenie z bazą kliniki");
-    if (PQstatus(m_conn) != CONNECTION_OK) {
-        const QString message = Trimmed(PQerrorMessage(m_conn));
+    m_keywords = {"connect_timeout",  "keepalives",       "keepalives_idle", "keepalives_interval",
+                  "keepalives_count", "tcp_user_timeout", "application_name"};
+    m_values = {timeout, "1", "5", "2", "2", "5000", ApplicationName(workstation)};
+    // Only where neither the string nor the environment (PGSSLMODE...) chose:
+    // a default given here would win over the environment's choice.
+    if (tcp && !options.contains("sslmode")) {
+        m_keywords << "sslmode";
+        // libpq's own root certificate file counts as given too.
+        const bool rootCert = options.contains("sslrootcert") ||
+                              QFile::exists(QDir::homePath() + "/.postgresql/root.crt");
+        m_values << (rootCert ? "verify-full" : "require");
+    }
+    if (tcp && !m_plainAllowed && !options.contains("channel_binding")) {
+        m_keywords << "channel_binding";
+        m_values << "require";
+    }
+    m_keywords << "dbname"
+               << "client_encoding";
+    m_values << info << "UTF8";
+    // Host names are looked up aside (see StepConnect); addresses given need
+    // no lookup.
+    if (!options.contains("hostaddr") &&
+        std::any_of(hosts.cbegin(), hosts.cend(), [](const QByteArray& host) {
+            return !host.isEmpty() && !IsSocketPath(host) && !IsNumericAddress(host);
+        })) {
+        m_hosts = hosts;
+        m_ports = options.value("port").split(',');
+    }
+
+    EReconnect step = StepConnect();
+    while (step == EReconnect::Waiting) {
+        pollfd socket{Socket(), short(m_connectWants == PGRES_POLLING_READING ? POLLIN : POLLOUT),
+                      0};
+        if (socket.fd < 0 || m_lookup)
+            QThread::msleep(10);
+        else
+            ::poll(&socket, 1, 50);
+        step = StepConnect();
+    }
+    if (step != EReconnect::Connected) {
         PQfinish(m_conn);
         m_conn = nullptr;
-        throw CError("CDbConnection::Connect - " + ConnectProblem(message) + ": " + message);
+        throw CError("CDbConnection::Connect - " + ConnectProblem(m_problem) + ": " + m_problem);
     }
     try {
-        // Nobody waits long for a row another workstation is changing.
-        Execute("SET lock_timeout = '5s'", {}, "CDbConnection::Connect");
+        // A server reached over TCP without TLS that the string did not allow
+        // (a service file's host, say) is left at once.
+        if (!m_plainAllowed && !Unprotected().isEmpty())
+            throw CError("CDbConnection::Connect - " +
+                         ConnectProblem(QStringLiteral("SSL not in use")));
+        SetUpSession("CDbConnection::Connect");
         PrepareClinicSchema(*this);
     } catch (...) {
         PQfinish(m_conn);
@@ -211,7 +363,40 @@ bool CPgBackend::Alive() const
 
 bool CPgBackend::Linked() const
 {
-    return m_conn && !m_resetting && !m_broken && PQstatus(m_conn) == CONNECTION_OK;
+    return m_conn && !m_connecting && !m_broken && PQstatus(m_conn) == CONNECTION_OK;
+}
+
+QString CPgBackend::Unprotected() const
+{
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK || PQsslInUse(m_conn))
+        return {};
+    const QByteArray host = PQhost(m_conn);
+    if (host.isEmpty() || IsSocketPath(host))
+        return {};
+    return QStringLiteral("Połączenie z bazą kliniki nie jest szyfrowane (bez TLS). Hasło i "
+                          "dane pacjentów mogą zostać podsłuchane w sieci; należy włączyć TLS na "
+                          "serwerze i usunąć sslmode z adresu.");
+}
+
+// The session's time limits: a lock another workstation holds, and any
+// statement, are given up after a few seconds. The server's side of TCP
+// notices a dead workstation (a cut cable) within seconds, instead of
+// keeping its session and its locks for hours.
+void CPgBackend::SetUpSession(const QString& where)
+{
+    const SDbRows session =
+        Select(QStringLiteral("SELECT set_config('lock_timeout', '5s', false), "
+                              "set_config('statement_timeout', '%1s', false), "
+                              "set_config('tcp_keepalives_idle', '5', false), "
+                              "set_config('tcp_keepalives_interval', '2', false), "
+                              "set_config('tcp_keepalives_count', '2', false), "
+                              "set_config('tcp_user_timeout', '5000', false), pg_backend_pid(), "
+                              "(SELECT backend_start::text FROM pg_stat_activity WHERE pid = "
+                              "pg_backend_pid())")
+                   .arg(kStatementSeconds),
+               {}, where);
+    m_session = {session.rows.front().value(6).toLongLong(),
+                 session.rows.front().value(7).toString()};
 }
 
 CPgBackend::EReconnect CPgBackend::PollReconnect()
@@ -226,35 +411,99 @@ CPgBackend::EReconnect CPgBackend::PollReconnect()
     if (Alive())
         return EReconnect::Connected;
     // The caller rolls back what the loss cut short first.
-    if (!m_conn || m_inTransaction)
+    if (m_inTransaction)
         return EReconnect::Failed;
-    if (!m_resetting) {
+    const EReconnect step = StepConnect();
+    if (step != EReconnect::Connected)
+        return step;
+    m_restorePending = true;
+    return PollReconnect();
+}
+
+CPgBackend::EReconnect CPgBackend::GiveUp(const QString& problem)
+{
+    m_problem = problem;
+    m_connecting = false;
+    m_lookup.reset();
+    return EReconnect::Failed;
+}
+
+bool CPgBackend::StartLink(const QList<QPair<QByteArray, QByteArray>>& addresses)
+{
+    std::vector<const char*> keywords;
+    std::vector<const char*> values;
+    for (int i = 0; i < m_keywords.size(); ++i) {
+        keywords.push_back(m_keywords[i].constData());
+        values.push_back(m_values[i].constData());
+    }
+    // After the connection string: the addresses looked up for its names.
+    for (const auto& option : addresses) {
+        keywords.push_back(option.first.constData());
+        values.push_back(option.second.constData());
+    }
+    keywords.push_back(nullptr);
+    values.push_back(nullptr);
+    PQfinish(m_conn);
+    m_conn = PQconnectStartParams(keywords.data(), values.data(), 1);
+    m_connectWants = PGRES_POLLING_WRITING;
+    return m_conn && PQstatus(m_conn) != CONNECTION_BAD;
+}
+
+CPgBackend::EReconnect CPgBackend::StepConnect()
+{
+    if (!m_connecting) {
         m_broken = false;
-        if (!PQresetStart(m_conn))
-            return EReconnect::Failed;
-        m_resetting = true;
-        m_resetWants = PGRES_POLLING_WRITING;
-        m_restorePending = true;
-        m_resetClock.start();
+        m_connecting = true;
+        m_connectClock.start();
+        if (!m_hosts.isEmpty()) {
+            m_lookup = std::make_shared<SHostLookup>();
+            std::thread([lookup = m_lookup, hosts = m_hosts, ports = m_ports] {
+                auto options = LookUp(hosts, ports);
+                const std::lock_guard<std::mutex> guard(lookup->mutex);
+                lookup->options = std::move(options);
+                lookup->done = true;
+            }).detach();
+        } else if (!StartLink({})) {
+            return GiveUp(m_conn ? Trimmed(PQerrorMessage(m_conn))
+                                 : QStringLiteral("out of memory"));
+        }
+    }
+    const bool late = m_connectClock.elapsed() > kConnectSeconds * 1000;
+    if (m_lookup) {
+        QList<QPair<QByteArray, QByteArray>> addresses;
+        {
+            const std::lock_guard<std::mutex> guard(m_lookup->mutex);
+            if (!m_lookup->done)
+                return late ? GiveUp(QStringLiteral("could not translate host name: timeout"))
+                            : EReconnect::Waiting;
+            addresses = m_lookup->options;
+        }
+        m_lookup.reset();
+        if (addresses.isEmpty())
+            return GiveUp(QStringLiteral("could not translate host name"));
+        if (!StartLink(addresses))
+            return GiveUp(m_conn ? Trimmed(PQerrorMessage(m_conn))
+                                 : QStringLiteral("out of memory"));
     }
     for (;;) {
         pollfd socket{PQsocket(m_conn),
-                      short(m_resetWants == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+                      short(m_connectWants == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
         const int ready = socket.fd < 0 ? 1 : ::poll(&socket, 1, 0);
         if (ready <= 0) {
-            if (m_resetClock.elapsed() <= kConnectSeconds * 1000)
+            if (!late)
                 return EReconnect::Waiting;
-            m_resetting = false;
-            return EReconnect::Failed;
+            return GiveUp(QStringLiteral("timeout expired"));
         }
-        m_resetWants = int(PQresetPoll(m_conn));
-        if (m_resetWants == PGRES_POLLING_FAILED) {
-            m_resetting = false;
-            return EReconnect::Failed;
-        }
-        if (m_resetWants == PGRES_POLLING_OK) {
-            m_resetting = false;
-            return PollReconnect();
+        m_connectWants = int(PQconnectPoll(m_conn));
+        if (m_connectWants == PGRES_POLLING_FAILED)
+            return GiveUp(Trimmed(PQerrorMessage(m_conn)));
+        if (m_connectWants == PGRES_POLLING_OK) {
+            m_connecting = false;
+            // A large value sent to a stalled network must not block either:
+            // Await sends it as the socket takes it.
+            if (PQsetnonblocking(m_conn, 1) != 0)
+                return GiveUp(Trimmed(PQerrorMessage(m_conn)));
+            return EReconnect::Connected;
         }
     }
 }
@@ -285,17 +534,47 @@ void CPgBackend::RestoreSession()
     m_refusal = ClinicSchemaRefusal(*this, "CDbConnection::Reconnect");
     if (!m_refusal.isEmpty())
         throw CError(m_refusal);
-    Execute("SET lock_timeout = '5s'", {}, "CDbConnection::Reconnect");
+    // The lost session stays known until its locks are back.
+    const SSession lost = m_session;
+    SetUpSession("CDbConnection::Reconnect");
+    const SSession current = std::exchange(m_session, lost);
     for (const QString& channel : std::as_const(m_channels))
         Execute("LISTEN " + Quote(channel), {}, "CDbConnection::Reconnect");
     const QSet<QPair<int, int>> held = m_locks;
     for (const auto& lock : held) {
-        if (!TryLock(lock.first, lock.second)) {
-            m_locks.remove(lock);
-            m_lostLocks << lock;
-        }
+        if (TryLock(lock.first, lock.second))
+            continue;
+        if (EndOwnGhost(lock.first, lock.second) && TryLock(lock.first, lock.second))
+            continue;
+        m_locks.remove(lock);
+        m_lostLocks << lock;
     }
+    m_session = current;
     m_restorePending = false;
+}
+
+// A connection cut on the way (a cable pulled, a network that stalled)
+// leaves the server a session that looks alive until its keepalives give up;
+// it still holds this workstation's locks. It is this workstation's own when
+// its process and start time are those of the session lost.
+bool CPgBackend::EndOwnGhost(int space, int id)
+{
+    if (m_session.pid == 0)
+        return false;
+    const SDbRows holders =
+        Select("SELECT l.pid, a.backend_start::text FROM pg_locks l JOIN pg_stat_activity a ON "
+               "a.pid = l.pid WHERE l.locktype = 'advisory' AND l.granted AND l.classid = "
+               "?::int::oid AND l.objid = ?::int::oid AND l.objsubid = 2",
+               {space, id}, "CDbConnection::Reconnect");
+    for (const auto& row : holders.rows) {
+        if (row.value(0).toLongLong() != m_session.pid ||
+            row.value(1).toString() != m_session.start)
+            continue;
+        const SDbRows ended = Select("SELECT pg_terminate_backend(?::int, 3000)", {m_session.pid},
+                                     "CDbConnection::Reconnect");
+        return ended.rows.front().value(0).toLongLong() != 0;
+    }
+    return false;
 }
 
 QList<QPair<int, int>> CPgBackend::TakeLostLocks()
@@ -348,7 +627,8 @@ void CPgBackend::Fail(PGresult* result, const QString& where)
     throw CError(where + " - Błąd bazy danych: " + message);
 }
 
-PGresult* CPgBackend::Run(const QString& sql, const QVariantList& params, const QString& where)
+PGresult* CPgBackend::Run(const QString& sql, const QVariantList& params, const QString& where,
+                          bool binary)
 {
     if (!m_conn)
         throw CError(where + " - Brak połączenia z bazą danych");
@@ -362,13 +642,75 @@ PGresult* CPgBackend::Run(const QString& sql, const QVariantList& params, const 
         throw CError(where + " - " + m_refusal.mid(m_refusal.indexOf(" - ") + 3));
     const QByteArray text = NumberedParams(sql).toUtf8();
     const SParams bound(params, where);
-    PGresult* result =
-        PQexecParams(m_conn, text.constData(), int(params.size()), bound.types.data(),
-                     bound.pointers.data(), bound.lengths.data(), bound.formats.data(), 0);
+    if (!PQsendQueryParams(m_conn, text.constData(), int(params.size()), bound.types.data(),
+                           bound.pointers.data(), bound.lengths.data(), bound.formats.data(),
+                           binary ? 1 : 0))
+        Fail(nullptr, where);
+    PGresult* result = Await();
+    if (!result && m_broken)
+        throw CError(where + " - Połączenie z serwerem bazy kliniki zostało przerwane: serwer "
+                             "nie odpowiada");
     const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
         Fail(result, where);
     return result;
+}
+
+PGresult* CPgBackend::Await()
+{
+    QElapsedTimer quiet;
+    quiet.start();
+    PGresult* last = nullptr;
+    for (;;) {
+        const int unsent = PQflush(m_conn);
+        if (unsent == 0 && !PQisBusy(m_conn)) {
+            PGresult* next = PQgetResult(m_conn);
+            if (!next)
+                return last;
+            // The first error is the one that tells.
+            if (last && PQresultStatus(last) == PGRES_FATAL_ERROR) {
+                PQclear(next);
+            } else {
+                PQclear(last);
+                last = next;
+            }
+            continue;
+        }
+        const qint64 left = kAnswerSeconds * 1000 - quiet.elapsed();
+        if (unsent < 0 || left <= 0 || PQsocket(m_conn) < 0)
+            break;
+        pollfd socket{PQsocket(m_conn), short(POLLIN | (unsent > 0 ? POLLOUT : 0)), 0};
+        const int ready = ::poll(&socket, 1, int(std::min<qint64>(left, 1000)));
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (ready <= 0)
+            continue;
+        // Anything moving counts: a large value takes its time.
+        quiet.restart();
+        if ((socket.revents & (POLLIN | POLLERR | POLLHUP)) && !PQconsumeInput(m_conn)) {
+            // libpq has the connection's end: its error result follows.
+            if (PGresult* next = PQgetResult(m_conn)) {
+                PQclear(last);
+                last = next;
+            }
+            while (PGresult* more = PQgetResult(m_conn))
+                PQclear(more);
+            if (last)
+                return last;
+            break;
+        }
+    }
+    // The server is silent (stopped, or the network stalls): lost, and the
+    // reconnect starts over on a new socket.
+    PQclear(last);
+    m_broken = true;
+    return nullptr;
+}
+
+void CPgBackend::RunQuietly(const char* sql) noexcept
+{
+    if (Linked() && PQsendQuery(m_conn, sql))
+        PQclear(Await());
 }
 
 SDbRows CPgBackend::Select(const QString& sql, const QVariantList& params, const QString& where)
@@ -501,8 +843,8 @@ void CPgBackend::Commit()
 
 void CPgBackend::Rollback()
 {
-    if (InTransaction() && Linked())
-        PQclear(PQexec(m_conn, "ROLLBACK"));
+    if (InTransaction())
+        RunQuietly("ROLLBACK");
     MarkTransaction(false);
 }
 
@@ -543,13 +885,11 @@ void CPgBackend::AbortChange(bool outermost) noexcept
 {
     if (outermost)
         MarkTransaction(false);
-    if (!Linked())
-        return;
     if (outermost) {
-        PQclear(PQexec(m_conn, "ROLLBACK"));
+        RunQuietly("ROLLBACK");
     } else {
-        PQclear(PQexec(m_conn, "ROLLBACK TO SAVEPOINT loquena_post"));
-        PQclear(PQexec(m_conn, "RELEASE SAVEPOINT loquena_post"));
+        RunQuietly("ROLLBACK TO SAVEPOINT loquena_post");
+        RunQuietly("RELEASE SAVEPOINT loquena_post");
     }
 }
 
@@ -579,7 +919,8 @@ QString HolderName(const QString& application)
 {
     QString name = application;
     if (name.startsWith(kApplicationPrefix))
-        name = name.mid(kApplicationPrefix.size());
+        name = QString::fromUtf8(
+            QByteArray::fromPercentEncoding(name.mid(kApplicationPrefix.size()).toLatin1()));
     return name.isEmpty() ? QStringLiteral("?") : name;
 }
 
@@ -683,4 +1024,26 @@ bool CPgBackend::SameAddress(const QString& conninfo) const
 {
     const auto other = Address(conninfo);
     return other && other == Address(m_target);
+}
+
+QByteArray CPgBackend::SelectBytes(const QString& sql, const QVariantList& params, qint64 limit,
+                                   const QString& where)
+{
+    // The size is asked first, in the same statement: a value over the
+    // limit never leaves the server. Binary: no text form twice the size.
+    const ResultPtr result(Run("SELECT CASE WHEN octet_length(v) <= ? THEN v END, "
+                               "octet_length(v)::bigint FROM (" +
+                                   sql + ") AS q(v) LIMIT 1",
+                               QVariantList{limit} + params, where, true));
+    const PGresult* r = result.get();
+    if (PQntuples(r) == 0 || PQgetisnull(r, 0, 1))
+        return QByteArray();
+    if (PQgetisnull(r, 0, 0))
+        throw CError(where + " - Wartość w bazie kliniki jest za duża (bajtów: " +
+                     QString::number(qFromBigEndian<qint64>(PQgetvalue(r, 0, 1))) + ")");
+    const int length = PQgetlength(r, 0, 0);
+    QByteArray bytes(PQgetvalue(r, 0, 0), length);
+    if (bytes.isNull())
+        bytes = QByteArray("");
+    return bytes;
 }

@@ -5,9 +5,11 @@
 #include <QHash>
 #include <QPair>
 #include <QSet>
+#include <memory>
 
 struct pg_conn;
 struct pg_result;
+struct SHostLookup;
 
 // A clinic's PostgreSQL database, reached with libpq, shared by several
 // workstations. The connection string names the server, database and user;
@@ -16,17 +18,31 @@ struct pg_result;
 // first connection to an empty database; a database made by another version
 // of the program is refused untouched (see ClinicSchema).
 //
+// Over TCP the connection is safe by default: TLS is required and the
+// password is never sent in clear (only SCRAM bound to the TLS channel is
+// accepted), so a host that answers on the server's address learns nothing;
+// with a root certificate (sslrootcert) the server's name is verified too.
+// A connection string that asks for less (sslmode=disable) is obeyed, and
+// Unprotected() then says so.
+//
 // No call waits for the server longer than a few seconds: connecting gives up
-// after kConnectSeconds, and a connection whose server has gone away is found
-// by TCP keepalives and reported as lost. A lost connection is made again
-// with PollReconnect (without waiting) or Reconnect; the session's locks and
-// LISTENs are then taken again. A transaction cut by the loss is over: until
-// the caller has rolled it back, nothing runs and nothing reconnects, so the
-// rest of it can never land on the new connection on its own.
+// after kConnectSeconds (host names are looked up aside, never on the
+// caller's thread), a statement is sent without blocking and one the server
+// stays silent on for kAnswerSeconds counts as a lost connection, and the
+// server ends its statements after kStatementSeconds. The server itself notices a dead
+// workstation within seconds (TCP keepalives and tcp_user_timeout of the
+// session). A lost connection is made again with PollReconnect (without
+// waiting) or Reconnect; the session's locks and LISTENs are then taken
+// again, from this workstation's own lost session too when the server still
+// keeps it. A transaction cut by the loss is over: until the caller has rolled
+// it back, nothing runs and nothing reconnects, so the rest of it can never
+// land on the new connection on its own.
 class CPgBackend : public CDbBackend
 {
 public:
     static constexpr int kConnectSeconds = 5;
+    static constexpr int kStatementSeconds = 10;
+    static constexpr int kAnswerSeconds = 12;
 
     // Connects as workstation `workstation`; throws CError naming what is
     // wrong (server unreachable, wrong password, missing permission, another
@@ -39,6 +55,9 @@ public:
     pg_conn* Handle() const { return m_conn; }
     // False once the server has gone away.
     bool Alive() const;
+    // Why the connection is not protected (TCP without TLS, as the connection
+    // string asked), as a message for the therapist; empty when it is.
+    QString Unprotected() const;
 
     enum class EReconnect
     {
@@ -70,6 +89,12 @@ public:
     void Notify(const QString& channel, const QString& payload);
     QStringList TakeNotices();
     int Socket() const;
+    // The one bytea column of the first row `sql` selects, fetched as it is
+    // (not as text); a null array when there is no row or the value is null.
+    // Throws when it is larger than `limit` bytes, before any of it crosses
+    // the network.
+    QByteArray SelectBytes(const QString& sql, const QVariantList& params, qint64 limit,
+                           const QString& where);
 
     QString Target() const override { return m_target; }
     SDbRows Select(const QString& sql, const QVariantList& params, const QString& where) override;
@@ -101,24 +126,59 @@ public:
 
 private:
     // Runs `sql` and returns its result (owned by the caller); throws with
-    // the server's message on failure.
-    pg_result* Run(const QString& sql, const QVariantList& params, const QString& where);
+    // the server's message on failure. `binary`: the result's values in the
+    // server's binary form.
+    pg_result* Run(const QString& sql, const QVariantList& params, const QString& where,
+                   bool binary = false);
+    // The result of what was sent; null when the server stayed silent for
+    // kAnswerSeconds (the connection then counts as lost).
+    pg_result* Await();
+    // Runs `sql` when linked, ignoring the outcome (ending a transaction).
+    void RunQuietly(const char* sql) noexcept;
     [[noreturn]] void Fail(pg_result* result, const QString& where);
     QPair<QString, QString> ColumnOrigin(unsigned int table, int column, const QString& where);
 
     // The connection is up (its session may still be being restored).
     bool Linked() const;
+    // One step of making the connection, never waiting (see PollReconnect).
+    EReconnect StepConnect();
+    // Starts connecting, with libpq's options `addresses` after the
+    // connection string's (the host names looked up).
+    bool StartLink(const QList<QPair<QByteArray, QByteArray>>& addresses);
+    EReconnect GiveUp(const QString& problem);
+    // The session's settings (time limits, keepalives); its identity goes to
+    // m_session.
+    void SetUpSession(const QString& where);
     void RestoreSession();
+    // Ends this workstation's own earlier session when the server still keeps
+    // it holding lock (space, id); true when it was ended.
+    bool EndOwnGhost(int space, int id);
     void MarkTransaction(bool open) { m_inTransaction = open; }
+
+    // The session on the server: its process and when it started.
+    struct SSession
+    {
+        qint64 pid = 0;
+        QString start;
+    };
 
     pg_conn* m_conn = nullptr;
     QString m_target;
+    // libpq's keywords and values: the defaults, then the connection string.
+    QList<QByteArray> m_keywords;
+    QList<QByteArray> m_values;
+    QList<QByteArray> m_hosts; // host names to look up before each reconnect
+    QList<QByteArray> m_ports;
+    std::shared_ptr<SHostLookup> m_lookup;
+    QString m_problem;           // why the last attempt to connect failed
+    bool m_plainAllowed = false; // the connection string asked for no TLS
+    SSession m_session;
     bool m_inTransaction = false;
-    bool m_resetting = false;
+    bool m_connecting = false;
     bool m_broken = false; // lost, though libpq has not seen it yet
     bool m_restorePending = false;
-    int m_resetWants = 0; // what the reset waits for (PostgresPollingStatusType)
-    QElapsedTimer m_resetClock;
+    int m_connectWants = 0; // what connecting waits for (PostgresPollingStatusType)
+    QElapsedTimer m_connectClock;
     QSet<QPair<int, int>> m_locks;
     QStringList m_channels;
     QList<QPair<int, int>> m_lostLocks;

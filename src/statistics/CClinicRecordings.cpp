@@ -3,6 +3,7 @@
 #include "app/CError.h"
 #include "platform/CDbBackend.h"
 #include "platform/CDbConnection.h"
+#include "statistics/CKeptRecordings.h"
 #include "statistics/CNagrywanie.h"
 #include "statistics/RecordingFolders.h"
 
@@ -33,19 +34,17 @@ CClinicRecordings::CClinicRecordings(CDbConnection& connection)
 
 QByteArray CClinicRecordings::Get(CDbConnection& connection, qint64 idStat, QChar kind)
 {
-    const SDbRows rows = connection.Backend(kWhere).Select(
-        "SELECT Dane FROM Nagrania WHERE idStat=? AND Rodzaj=?", {idStat, Kind(kind)}, kWhere);
-    if (rows.rows.empty())
-        return QByteArray();
-    QByteArray bytes = rows.rows.front().value(0).toByteArray();
-    if (bytes.isNull())
-        bytes = QByteArray(""); // an empty recording is still one
-    return bytes;
+    return connection.SelectBytes("SELECT Dane FROM Nagrania WHERE idStat=? AND Rodzaj=?",
+                                  {idStat, Kind(kind)}, kMaxBytes);
 }
 
 void CClinicRecordings::Put(CDbConnection& connection, qint64 idStat, QChar kind,
                             const QByteArray& bytes)
 {
+    if (bytes.size() > kMaxBytes)
+        throw CError(QStringLiteral("%1 - Nagranie jest za duże (bajtów: %2)")
+                         .arg(QLatin1String(kWhere))
+                         .arg(bytes.size()));
     connection.Execute("INSERT INTO Nagrania (idStat, Rodzaj, Dane) VALUES (?, ?, ?) "
                        "ON CONFLICT (idStat, Rodzaj) DO UPDATE SET Dane = EXCLUDED.Dane",
                        {idStat, Kind(kind), bytes});
@@ -79,7 +78,60 @@ bool CClinicRecordings::Keep(int patientId, int idStat, QChar kind)
     } catch (const CError&) {
         return false;
     }
+    // What an earlier outage kept is older than this.
+    if (!m_keptFolder.isEmpty())
+        CKeptRecordings(m_keptFolder).Remove(m_connection.Path(), idStat, kind);
     return true;
+}
+
+bool CClinicRecordings::KeepAside(int patientId, int idStat, QChar kind, const QString& folder)
+{
+    if (folder.isEmpty() || m_connection.IsAlive())
+        return false;
+    QFile file(Path(patientId, idStat, kind));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError || bytes.size() > kMaxBytes)
+        return false;
+    m_keptFolder = folder;
+    return CKeptRecordings(folder).Add(m_connection.Path(), idStat, kind, bytes);
+}
+
+CClinicRecordings::SKeptOutcome CClinicRecordings::StoreKept(const QString& folder)
+{
+    SKeptOutcome outcome;
+    if (folder.isEmpty())
+        return outcome;
+    m_keptFolder = folder;
+    const CKeptRecordings kept(folder);
+    try {
+        for (const CKeptRecordings::SKept& recording : kept.Of(m_connection.Path())) {
+            if (!m_connection.IsAlive())
+                break;
+            const SDbRows therapy = m_connection.Backend(kWhere).Select(
+                "SELECT count(*) FROM Statystyki WHERE idStat=?", {recording.idStat}, kWhere);
+            if (therapy.rows.front().value(0).toLongLong() == 0) {
+                // Its patient was deleted meanwhile: nothing to store it with.
+                outcome.rejected << kept.Reject(recording);
+                continue;
+            }
+            QFile file(recording.path);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray bytes = file.readAll();
+            if (file.error() != QFileDevice::NoError)
+                continue;
+            Put(m_connection, recording.idStat, recording.kind,
+                bytes.isNull() ? QByteArray("") : bytes);
+            file.close();
+            QFile::remove(recording.path);
+            ++outcome.stored;
+        }
+    } catch (const CError&) {
+        // The server went away again: the rest waits for the next time.
+    }
+    return outcome;
 }
 
 void CClinicRecordings::Remove(int patientId, int idStat, QChar kind)

@@ -2,6 +2,7 @@
 #include "statistics/CRecordingStore.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <QTemporaryDir>
 
 class CDbConnection;
@@ -12,16 +13,35 @@ class CDbConnection;
 // whole database, so they name the patient too. The recorder works on a
 // private folder of this workstation (removed when the store ends): a file is
 // filled from its row before it is played and stored in its row, in one
-// statement, after it was recorded.
+// statement, after it was recorded. One recorded while the server is away is
+// kept on the workstation (CKeptRecordings) until the server takes it.
 class CClinicRecordings : public CRecordingStore
 {
 public:
+    // More than twice what the recorder makes at most (five minutes): a
+    // larger value is refused both ways, never read whole into memory.
+    static constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
+
     explicit CClinicRecordings(CDbConnection& connection);
 
-    // The stored recording, or a null array when there is none.
+    // The stored recording, or a null array when there is none. Throws when
+    // it is larger than kMaxBytes.
     static QByteArray Get(CDbConnection& connection, qint64 idStat, QChar kind);
-    // Stores `bytes` as the recording, replacing one stored before.
+    // Stores `bytes` as the recording, replacing one stored before. Throws
+    // when it is larger than kMaxBytes.
     static void Put(CDbConnection& connection, qint64 idStat, QChar kind, const QByteArray& bytes);
+
+    // After Keep failed with the server away: keeps the recorder's file in
+    // `folder` until StoreKept; false when it could not be kept either.
+    bool KeepAside(int patientId, int idStat, QChar kind, const QString& folder);
+    struct SKeptOutcome
+    {
+        int stored = 0;
+        QStringList rejected; // their therapy is gone: where they were put
+    };
+    // Stores the recordings kept in `folder` for this database, each
+    // removed from there once stored; those left wait for the next time.
+    SKeptOutcome StoreKept(const QString& folder);
 
     bool OnClinic() const override { return true; }
     QString Folder() const override { return m_folder.path(); }
@@ -35,4 +55,5 @@ public:
 private:
     CDbConnection& m_connection;
     QTemporaryDir m_folder;
+    QString m_keptFolder; // where recordings were kept aside, once known
 };

@@ -12,6 +12,7 @@
 #include "statistics/CKeptTherapies.h"
 #include "statistics/CRecordingFiles.h"
 
+#include <QFileInfo>
 #include <QTreeWidget>
 #include <QUuid>
 
@@ -606,6 +607,36 @@ bool CStatistics::HasRecording(int patientId, int idStat, QChar kind) const
 bool CStatistics::FetchRecording(QChar kind)
 {
     return HasPatient() && m_idStat != -1 && Recordings().Fetch(PatientId(), m_idStat, kind);
+}
+
+namespace {
+
+// Beside the kept therapies' file.
+QString KeptRecordingsFolder(const CKeptTherapies* kept)
+{
+    return kept ? QFileInfo(kept->Path()).absolutePath() + QStringLiteral("/nagrania-do-zapisania")
+                : QString();
+}
+
+} // namespace
+
+bool CStatistics::KeepRecordingAside(QChar kind)
+{
+    if (!HasPatient() || m_idStat == -1 || !Recordings().OnClinic())
+        return false;
+    return static_cast<CClinicRecordings&>(Recordings())
+        .KeepAside(PatientId(), m_idStat, kind, KeptRecordingsFolder(m_kept.get()));
+}
+
+int CStatistics::StoreKeptRecordings(QStringList* rejected)
+{
+    if (!Recordings().OnClinic())
+        return 0;
+    const CClinicRecordings::SKeptOutcome outcome =
+        static_cast<CClinicRecordings&>(Recordings()).StoreKept(KeptRecordingsFolder(m_kept.get()));
+    if (rejected)
+        *rejected = outcome.rejected;
+    return outcome.stored;
 }
 
 bool CStatistics::KeepRecording(QChar kind)

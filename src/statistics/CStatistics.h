@@ -117,6 +117,13 @@ public:
     bool FetchRecording(QChar kind);
     // After recording it: stores what its file holds; false when that failed.
     bool KeepRecording(QChar kind);
+    // When KeepRecording failed with the clinic's server away: keeps the
+    // recording on the workstation, beside the kept therapies (see
+    // SetKeptFile), until StoreKeptRecordings; false when that failed too.
+    bool KeepRecordingAside(QChar kind);
+    // Stores the recordings kept on the workstation; how many, and where
+    // those whose therapy is gone were put.
+    int StoreKeptRecordings(QStringList* rejected);
     // Brings the marks of the list's selected row (columns `column` and
     // `column` + 1) and the stored flags in line with the files; true when
     // the flags changed (and were stored).

@@ -54,6 +54,8 @@ int RunMigrationCommand(const QStringList& arguments)
     try {
         CDbConnection clinic;
         clinic.Connect(target);
+        if (const QString unprotected = clinic.Unprotected(); !unprotected.isEmpty())
+            Print(stderr, unprotected + QLatin1Char('\n'));
         Print(stdout,
               QStringLiteral("Przenoszenie %1 do bazy kliniki %2\n")
                   .arg(QDir(folder).absolutePath(), clinic.Backend("Przenoszenie").Target()));

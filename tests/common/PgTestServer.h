@@ -54,6 +54,11 @@ public:
     const QString& ConnInfo() const { return m_conninfo; }
     int Port() const { return m_port; }
     const QString& Folder() const { return m_folder; }
+    // The root certificate that verifies the server's TLS certificate (made
+    // for localhost and 127.0.0.1), and a password file (for PGPASSFILE)
+    // with the passwords of the test roles over TCP.
+    QString RootCert() const { return m_folder + "/root.crt"; }
+    QString PasswordFile() const { return m_folder + "/pgpass"; }
 
     // A new empty database; its connection string, or empty with `problem`.
     QString NewDatabase(QString* problem)

@@ -2,7 +2,8 @@
 # A throw-away PostgreSQL cluster for the clinic store's tests, benchmarks and
 # load checks, in a folder of its own:
 #   pgcluster.sh start <folder>   makes the cluster (initdb) and starts it; the
-#                                 connection string goes to <folder>/conninfo
+#                                 connection string goes to <folder>/conninfo,
+#                                 the roles' passwords to <folder>/pgpass
 #   pgcluster.sh stop <folder>    stops it and removes the cluster's files
 #   pgcluster.sh halt <folder>    stops the server at once (as a crash would),
 #                                 keeping its files
@@ -14,9 +15,13 @@
 # whose path fits a socket's name. The server listens on that socket and on
 # 127.0.0.1 at a free
 # port. initdb and the server refuse to run as root, so under root (CI) they
-# run as the user "nobody". Roles for the tests: loquena (owner, no password
-# over the socket), terapeuta (password "haslo-terapeuty", over TCP) and
-# gosc (may log in, has no right on any table).
+# run as the user "nobody". TCP goes over TLS with a certificate made here
+# with openssl for localhost and 127.0.0.1 (<folder>/root.crt verifies it),
+# passwords checked with SCRAM. Roles for the tests: loquena (owner, no
+# password over the socket, "haslo-wlasciciela" over TCP), terapeuta
+# (password "haslo-terapeuty", over TCP), gosc (may log in, has no right on
+# any table) and jawne ("haslo-jawne", asked for in clear text over TLS, as a
+# badly set server or an impostor would).
 # LOQUENA_PG_FSYNC=on keeps fsync for checks that kill the server.
 set -euo pipefail
 cmd="${1:-}" dir="${2:-}"
@@ -42,17 +47,27 @@ start)
   [ "$(id -u)" -eq 0 ] && chown nobody "$pg"
   as_owner "$bindir/initdb" -D "$pg/data" -U loquena -A trust -E UTF8 --locale=C.UTF-8 \
     --no-sync >"$pg/initdb.log" 2>&1 || { cat "$pg/initdb.log" >&2; exit 1; }
-  # The socket: trust for the owner; TCP: passwords (scram) for everybody.
+  # The server's certificate, its own root (a test has no authority).
+  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 3650 \
+    -subj "/CN=localhost" -addext "subjectAltName=DNS:localhost,IP:127.0.0.1" \
+    -keyout "$pg/data/server.key" -out "$pg/data/server.crt" >"$pg/openssl.log" 2>&1 ||
+    { cat "$pg/openssl.log" >&2; exit 1; }
+  chmod 600 "$pg/data/server.key"
+  [ "$(id -u)" -eq 0 ] && chown nobody "$pg/data/server.key" "$pg/data/server.crt"
+  cp "$pg/data/server.crt" "$dir/root.crt"
+  # The socket: trust for the owner; TCP: passwords (scram) for everybody,
+  # with or without TLS (the program refuses the latter unless told).
   cat >"$pg/data/pg_hba.conf" <<HBA
 local all loquena trust
 local all all scram-sha-256
+hostssl all jawne 127.0.0.1/32 password
 host all all 127.0.0.1/32 scram-sha-256
 HBA
   fsync="${LOQUENA_PG_FSYNC:-off}"
   started=""
   for _ in 1 2 3 4 5 6 7 8; do
     port=$((20000 + RANDOM % 30000))
-    echo "-k $pg -p $port -c listen_addresses=127.0.0.1 -c fsync=$fsync -c max_connections=100" \
+    echo "-k $pg -p $port -c listen_addresses=127.0.0.1 -c fsync=$fsync -c max_connections=100 -c ssl=on -c max_prepared_transactions=4" \
       >"$pg/options"
     if as_owner "$bindir/pg_ctl" -D "$pg/data" -l "$pg/server.log" -w -t 30 \
       -o "$(cat "$pg/options")" start >"$pg/pg_ctl.log" 2>&1; then
@@ -66,9 +81,14 @@ HBA
   chmod 755 "$pg"
   conninfo="host=$pg port=$port user=loquena"
   "$bindir/psql" "$conninfo dbname=postgres" -v ON_ERROR_STOP=1 -q >/dev/null <<SQL
+ALTER ROLE loquena PASSWORD 'haslo-wlasciciela';
 CREATE ROLE terapeuta LOGIN PASSWORD 'haslo-terapeuty';
 CREATE ROLE gosc LOGIN PASSWORD 'haslo-goscia';
+CREATE ROLE jawne LOGIN PASSWORD 'haslo-jawne';
 SQL
+  # The roles' passwords for libpq (PGPASSFILE) over TCP.
+  (umask 077 && printf '%s\n' "*:*:*:loquena:haslo-wlasciciela" "*:*:*:terapeuta:haslo-terapeuty" \
+    "*:*:*:gosc:haslo-goscia" "*:*:*:jawne:haslo-jawne" >"$dir/pgpass")
   echo "$conninfo" >"$dir/conninfo"
   echo "$port" >"$dir/port"
   echo "$conninfo"

@@ -8,9 +8,12 @@
 #include "patients/CPatient.h"
 #include "platform/ClinicSchema.h"
 #include "statistics/CKeptTherapies.h"
+#include "statistics/CClinicRecordings.h"
+#include "statistics/CNagrywanie.h"
 #include "statistics/CStatistics.h"
 
 #include <QThread>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -143,4 +146,81 @@ TEST_F(ClinicWatch, AKeptTherapyOfAGonePatientIsToldWhereItsResultsReallyAre)
         EXPECT_TRUE(told[0].contains(c.told)) << told[0].toStdString();
     }
     EXPECT_TRUE(CKeptTherapies(kept).Read().empty());
+}
+
+// The active patient deleted on another workstation while this one was cut
+// off: like a patient another workstation took, it is no longer active, the
+// therapist is told, and the work goes on.
+TEST_F(ClinicWatch, AnActivePatientDeletedElsewhereDuringTheOutageIsLetGoAndTheWorkGoesOn)
+{
+    patient.Add();
+    patient.SetName("Nowak Jan");
+    patient.Save();
+    const int id = patient.ActiveId();
+    Restart();
+    ASSERT_EQ(Admin(QString("DELETE FROM Pacjenci WHERE idPac = %1").arg(id)), "");
+    patient.SetDescription("zmiana po przerwaniu");
+    Watch(10);
+    ASSERT_EQ(told.size(), 2) << told.join("\n").toStdString();
+    EXPECT_TRUE(told[1].contains("\u201eNowak Jan\u201d został w tym czasie usunięty"))
+        << told[1].toStdString();
+    EXPECT_TRUE(patient.StoreReachable());
+    EXPECT_EQ(patient.ActiveId(), -1);
+    patient.Add();
+    patient.SetName("Kowalska Anna");
+    EXPECT_NO_THROW(patient.Save());
+    EXPECT_EQ(Admin("DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM Pacjenci WHERE NazwiskoImie = "
+                    "'Kowalska Anna') THEN RAISE 'brak'; END IF; END$$"),
+              "");
+}
+
+// A connection string that turns TLS off is obeyed, and the therapist is told
+// at the start that the connection is not protected.
+TEST_F(ClinicWatch, AConnectionWithoutTlsIsToldOfAtTheStart)
+{
+    qputenv("PGPASSFILE", PgTestServer::Instance().PasswordFile().toUtf8());
+    CPatient plain;
+    plain.SetWorkstation("Sala 2");
+    const bool opened =
+        plain.Open(QString("host=127.0.0.1 port=%1 user=loquena dbname=%2 sslmode=disable")
+                       .arg(PgTestServer::Instance().Port())
+                       .arg(database));
+    qunsetenv("PGPASSFILE");
+    ASSERT_TRUE(opened) << plain.LastError().toStdString();
+    CStatistics plainStatistics(&plain);
+    plainStatistics.SetKeptFile(dir.file("inne.json"));
+    QStringList plainTold;
+    CClinicWatch plainWatch(&plain, &plainStatistics, [&](int kind, const QStringList& rows) {
+        plainTold << QString::number(kind) + ": " + rows.join(" | ");
+    });
+    plainWatch.Check();
+    ASSERT_EQ(plainTold.size(), 1);
+    EXPECT_TRUE(plainTold[0].contains("nie jest szyfrowane")) << plainTold[0].toStdString();
+    // The connection the tests use (the server's socket) is not told of.
+    watch->Check();
+    EXPECT_TRUE(told.isEmpty()) << told.join("\n").toStdString();
+}
+
+// A recording made while the server is away is kept here and stored once it
+// is back, and the therapist is told.
+TEST_F(ClinicWatch, ARecordingKeptDuringTheOutageIsStoredWhenTheServerIsBack)
+{
+    patient.Add();
+    QTreeWidget rows;
+    rows.setColumnCount(14);
+    statistics.Reset();
+    statistics.SaveTherapy(patient.ActiveId(), &rows);
+    const int idStat = statistics.IdStat();
+    ASSERT_GT(idStat, 0);
+    const QByteArray wave = CNagrywanie::EmptyWave() + QByteArray(500, 'x');
+    ASSERT_TRUE(CNagrywanie::WriteWholeFile(statistics.UtteranceFileName(), wave));
+    Restart();
+    EXPECT_FALSE(statistics.KeepRecording('W'));
+    ASSERT_TRUE(statistics.KeepRecordingAside('W'));
+    Watch(10);
+    ASSERT_EQ(told.size(), 3) << told.join("\n").toStdString();
+    EXPECT_TRUE(told[2].contains("Nagrania przechowane na tym stanowisku"))
+        << told[2].toStdString();
+    EXPECT_TRUE(told[2].contains("(liczba: 1)")) << told[2].toStdString();
+    EXPECT_EQ(CClinicRecordings::Get(*patient.Connection(), idStat, 'W'), wave);
 }

@@ -1,5 +1,6 @@
 #include "SkinFixture.h"
 #include "app/DisplayMode.h"
+#include "app/ProgramVersion.h"
 #include "graphics/CTransButton.h"
 #include "mainwindow/TFormInfo.h"
 #include "mainwindow/TFormPomoc.h"
@@ -57,8 +58,9 @@ protected:
 TEST_F(InfoTest, VersionNoticeAndCreditsLabels)
 {
     TFormInfo form(windows.get(), buttons.get());
-    EXPECT_EQ(form.Version()->text(), QStringLiteral("wersja 1.5"));
-    EXPECT_EQ(form.VersionShadow()->text(), QStringLiteral("wersja 1.5"));
+    // The version of the build, its first two numbers.
+    EXPECT_EQ(form.Version()->text(), "wersja " + ProgramShortVersion());
+    EXPECT_EQ(form.VersionShadow()->text(), form.Version()->text());
     EXPECT_EQ(form.Version()->palette().color(QPalette::WindowText), QColor(75, 1, 175));
     EXPECT_EQ(form.Version()->font().pixelSize(), 19);
     EXPECT_EQ(form.Version()->pos(), QPoint(36, 40));

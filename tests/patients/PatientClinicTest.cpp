@@ -278,3 +278,59 @@ TEST_P(ClinicWorkstations, APatientOpenInAnotherDatabaseIsNotBusyHere)
     }
     PgTestServer::Instance().DropDatabase(other);
 }
+
+// Another workstation takes the remembered patient between the look at who
+// holds it and the lock: this one starts all the same, without a patient. (A
+// prepared transaction holds the lock without a session to show, so the look
+// finds nobody while the lock is taken.)
+TEST_P(ClinicWorkstations, APatientTakenElsewhereWhileStartingLeavesTheStartWithoutAPatient)
+{
+    int id = -1;
+    {
+        CPatient room1;
+        OpenAs(room1, "Sala 1", path);
+        id = AddNamed(room1, "Nowak Jan");
+    }
+    const QString database = path.mid(path.indexOf("dbname=") + 7);
+    ASSERT_EQ(PgTestServer::Instance().Admin(
+                  QString("BEGIN; SELECT pg_advisory_xact_lock(%1, %2); PREPARE TRANSACTION "
+                          "'loquena_wyscig'")
+                      .arg(0x4c50)
+                      .arg(id),
+                  database),
+              "");
+    CPatient again;
+    again.SetWorkstation("Sala 1");
+    const bool opened = again.Open(path);
+    PgTestServer::Instance().Admin("ROLLBACK PREPARED 'loquena_wyscig'", database);
+    ASSERT_TRUE(opened) << again.LastError().toStdString();
+    EXPECT_EQ(again.ActiveId(), -1);
+}
+
+// Any role of the database may send notices on the list's channel: however
+// many come, the list is read at most once a second, and notices that are not
+// the program's own do not count.
+TEST_P(ClinicWorkstations, AFloodOfNoticesReadsTheListAtMostOnceASecond)
+{
+    CPatient room1;
+    OpenAs(room1, "Sala 1", path);
+    const QString database = path.mid(path.indexOf("dbname=") + 7);
+    ASSERT_EQ(PgTestServer::Instance().Admin("NOTIFY loquena_pacjenci, 'cokolwiek'", database), "");
+    QThread::msleep(200);
+    EXPECT_FALSE(room1.TakeListChanges());
+    EXPECT_FALSE(room1.ListChangesPending());
+
+    QElapsedTimer clock;
+    clock.start();
+    int reads = 0;
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_EQ(PgTestServer::Instance().Admin("NOTIFY loquena_pacjenci, 'dodany 1'", database),
+                  "");
+        QThread::msleep(5);
+        reads += room1.TakeListChanges() ? 1 : 0;
+    }
+    EXPECT_GE(reads, 1);
+    EXPECT_LE(reads, 1 + clock.elapsed() / CPatient::kListReadMs) << reads << " readings";
+    // The last notices are read in their turn.
+    EXPECT_TRUE(Eventually([&] { return room1.TakeListChanges() || !room1.ListChangesPending(); }));
+}

@@ -2,6 +2,7 @@
 // a server of the test's own, stopped at once as in a crash and started again.
 #include "app/CError.h"
 #include "common/PgOwnServerFixture.h"
+#include "common/TcpProxy.h"
 #include "platform/CPgBackend.h"
 
 #include <QElapsedTimer>
@@ -26,6 +27,23 @@ protected:
     {
         return backend.Select(sql, {}, "test").rows.front().value(0).toLongLong();
     }
+
+    // The test's database over TCP (TLS) as the owner, through port `port`
+    // of this computer, by its name: the name is looked up at every
+    // connection.
+    QString OverTcp(int port) const
+    {
+        return QString("host=localhost port=%1 user=loquena dbname=%2")
+            .arg(port)
+            .arg(conninfo.mid(conninfo.indexOf("dbname=") + 7));
+    }
+
+    void SetUp() override
+    {
+        PgOwnServerFixture::SetUp();
+        qputenv("PGPASSFILE", server->PasswordFile().toUtf8());
+    }
+    void TearDown() override { qunsetenv("PGPASSFILE"); }
 };
 
 } // namespace
@@ -101,4 +119,68 @@ TEST_F(PgReconnect, ATransactionCutByTheLossIsNeverContinuedOnTheNewConnection)
         ASSERT_TRUE(room1.Reconnect(10000));
         EXPECT_EQ(Count(room1, "SELECT count(*) FROM t"), 0);
     }
+}
+
+// A server that stops answering (frozen, or the network stalls while the
+// connection stays open): the statement fails within a bound, as a lost
+// connection, whether the server has its question (a small one) or the
+// network cannot take it (a recording's worth), and the work goes on once
+// the server answers again.
+TEST_F(PgReconnect, AStalledServerFailsTheCallWithinABoundAndTheConnectionIsMadeAgain)
+{
+    TcpProxy proxy(server->Port());
+    ASSERT_NE(proxy.Port(), 0);
+    CPgBackend room1(OverTcp(proxy.Port()), "Sala 1");
+    room1.Execute("CREATE TABLE t (a bytea)", {}, "test");
+    for (const int size : {1, 12 * 1024 * 1024}) {
+        SCOPED_TRACE(size);
+        room1.Begin();
+        proxy.Stall();
+        const QString message = [&] {
+            try {
+                room1.Execute("INSERT INTO t VALUES (?)", {QByteArray(size, 'a')}, "test");
+            } catch (const CError& error) {
+                return error.Message();
+            }
+            return QString();
+        }();
+        EXPECT_FALSE(proxy.GaveUp()) << "the call waited as long as the network stalled";
+        // The server silent, or the network's own timeout for what it
+        // cannot deliver.
+        EXPECT_TRUE(message.contains(size == 1 ? "nie odpowiada" : "zostało przerwane"))
+            << message.toStdString();
+        EXPECT_FALSE(room1.Alive());
+        room1.Rollback();
+        // New connections pass: the workstation is back at once.
+        ASSERT_TRUE(room1.Reconnect(10000));
+        EXPECT_EQ(Count(room1, "SELECT count(*) FROM t"), 0);
+    }
+}
+
+// A cut cable: the server keeps the workstation's session, with its patient's
+// lock, until its keepalives give up, which the session asks to be within
+// seconds; a workstation back before that takes its lock back from its own
+// lost session (another workstation's lock stays lost, as above).
+TEST_F(PgReconnect, TheServerDropsADeadWorkstationSoonAndItsOwnLostSessionGivesBackItsLock)
+{
+    TcpProxy proxy(server->Port());
+    ASSERT_NE(proxy.Port(), 0);
+    CPgBackend room1(OverTcp(proxy.Port()), "Sala 1");
+    const SDbRows settings = room1.Select(
+        "SELECT current_setting('tcp_keepalives_idle'), current_setting('tcp_keepalives_count'), "
+        "current_setting('tcp_user_timeout')",
+        {}, "test");
+    QStringList values;
+    for (const QVariant& value : settings.rows.front())
+        values << value.toString();
+    EXPECT_EQ(values, (QStringList{"5", "2", "5000"}));
+    ASSERT_TRUE(room1.TryLock(7, 42));
+    proxy.Stall();
+    EXPECT_THROW(room1.Select("SELECT 1", {}, "test"), CError);
+    CPgBackend room3(conninfo, "Sala 3");
+    EXPECT_EQ(room3.LockHolder(7, 42), "Sala 1") << "the server let the lost session go";
+    ASSERT_TRUE(room1.Reconnect(10000));
+    EXPECT_TRUE(room1.TakeLostLocks().isEmpty());
+    EXPECT_FALSE(room3.TryLock(7, 42));
+    EXPECT_EQ(room3.LockHolder(7, 42), "Sala 1");
 }

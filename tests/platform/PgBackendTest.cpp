@@ -7,8 +7,12 @@
 #include "platform/CPgBackend.h"
 #include "platform/ClinicSchema.h"
 
+#include "common/PgImpostor.h"
+
 #include <QFile>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <optional>
 
 namespace {
 
@@ -132,6 +136,13 @@ TEST_P(ClinicDb, RefusalsNameWhatIsWrong)
     };
     const Case cases[] = {
         {"password in the address", path + " password=tajne", "", "nie może zawierać hasła"},
+        // libpq cannot read it, and would quote it in its error.
+        {"unreadable address",
+         QString("postgresql://terapeuta:ta%zzjne@127.0.0.1:%1/%2")
+             .arg(server.Port())
+             .arg(DatabaseName()),
+         "", "nie da się odczytać"},
+        {"unreadable options", "host=127.0.0.1 password='tajne", "", "nie da się odczytać"},
         {"wrong password", OverTcp("terapeuta"), "zle-haslo", "odrzucił hasło"},
         {"no password", OverTcp("terapeuta"), "", "wymaga hasła"},
         {"no such database", path + "_brak", "", "Nie ma takiej bazy"},
@@ -147,6 +158,7 @@ TEST_P(ClinicDb, RefusalsNameWhatIsWrong)
         const QString message = ErrorOf([&] { connection.Connect(c.target); });
         EXPECT_TRUE(message.contains(c.expected)) << message.toStdString();
         EXPECT_FALSE(message.contains("tajne")) << message.toStdString();
+        EXPECT_FALSE(message.contains("zzjne")) << message.toStdString();
     }
 
     // The right password from the password file: connected.
@@ -389,4 +401,92 @@ TEST_P(ClinicDbOfVersionOne, AnUpgradeThatFailsLeavesTheOldTablesAsTheyWere)
                     "Cwiczenia) = 4 AND NOT EXISTS (SELECT 1 FROM information_schema.columns "
                     "WHERE column_name = 'klucz')"),
               "");
+}
+
+// Over TCP the password reaches only the server that proves, over TLS, that
+// it knows it (SCRAM bound to the channel): a host that declines TLS, or asks
+// for the password in clear text, gets nothing; with a root certificate the
+// server's name is checked too. Only a connection string that says so goes
+// without TLS, and the program then says that the connection is unprotected.
+TEST_P(ClinicDb, OverTcpThePasswordGoesOnlyOverTlsAndOnlyToAServerThatProvesIt)
+{
+    const PgTestServer& server = PgTestServer::Instance();
+    const ScopedEnv passwords("PGPASSFILE", server.PasswordFile().toUtf8());
+    // The server's tables are made by the owner; the others may use them.
+    ASSERT_EQ(server.Admin("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public "
+                           "TO jawne, terapeuta",
+                           DatabaseName()),
+              "");
+    {
+        SCOPED_TRACE("an impostor declining TLS");
+        PgImpostor impostor;
+        ASSERT_NE(impostor.Port(), 0);
+        const QString message = ErrorOf([&] {
+            CPgBackend(QString("host=127.0.0.1 port=%1 user=terapeuta dbname=%2")
+                           .arg(impostor.Port())
+                           .arg(DatabaseName()),
+                       "Sala 1");
+        });
+        EXPECT_TRUE(message.contains("szyfrowanego")) << message.toStdString();
+        EXPECT_EQ(impostor.Password(), "") << "the password went to the impostor";
+    }
+    struct SCase
+    {
+        const char* what;
+        QString target;
+        const char* refused; // empty: connected
+        bool tls;
+        QByteArray sslmode = {}; // PGSSLMODE
+    };
+    const QString tcp = OverTcp("terapeuta");
+    const QString rootCert = " sslrootcert=" + server.RootCert();
+    const SCase cases[] = {
+        {"plain", tcp, "", true},
+        {"a server asking for the password in clear text", OverTcp("jawne"), "hasło nie zostało",
+         true},
+        {"a verified server", tcp + rootCert, "", true},
+        {"a server whose name is not on its certificate",
+         tcp + rootCert + " host=inny-serwer hostaddr=127.0.0.1", "szyfrowanego", true},
+        {"TLS turned off by the address", tcp + " sslmode=disable", "", false},
+        // The environment's choice stands: here one that cannot be met.
+        {"the environment asks for a verified server without a root certificate", tcp,
+         "szyfrowanego", true, "verify-full"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<ScopedEnv> sslmode;
+        if (!c.sslmode.isEmpty())
+            sslmode.emplace("PGSSLMODE", c.sslmode);
+        std::unique_ptr<CPgBackend> backend;
+        const QString message =
+            ErrorOf([&] { backend = std::make_unique<CPgBackend>(c.target, "Sala 1"); });
+        if (*c.refused) {
+            EXPECT_TRUE(message.contains(c.refused)) << message.toStdString();
+            continue;
+        }
+        ASSERT_EQ(message, "");
+        EXPECT_EQ(PQsslInUse(backend->Handle()) != 0, c.tls);
+        EXPECT_EQ(backend->Unprotected().isEmpty(), c.tls) << backend->Unprotected().toStdString();
+    }
+}
+
+// The server keeps a session's name in printable ASCII only; the others still
+// see the workstation's own name, cut whole when it is too long.
+TEST_P(ClinicDb, AWorkstationNameWithPolishLettersReachesTheOthersIntact)
+{
+    CPgBackend other(path, "Sala 3");
+    const QString longName(40, QChar(0x0141));
+    for (const QString& name :
+         {QString("Gabinet Łódź – pokój 2"), QString("Sala 100% zajęta"), longName}) {
+        SCOPED_TRACE(name.toStdString());
+        CPgBackend room(path, name);
+        ASSERT_TRUE(room.TryLock(7, 42));
+        const QString seen = other.LockHolder(7, 42);
+        if (name == longName) {
+            EXPECT_FALSE(seen.isEmpty());
+            EXPECT_TRUE(name.startsWith(seen)) << seen.toStdString();
+        } else {
+            EXPECT_EQ(seen, name);
+        }
+    }
 }

@@ -5,7 +5,10 @@
 # with Sala 1's name and can be neither chosen, edited nor started there;
 # patients added, renamed and deleted on one workstation (and by the server's
 # own client) appear on the other without a restart; once the program of
-# Sala 1 is killed, its patient is free in Sala 3 at once. Screenshots go to
+# Sala 1 is killed, its patient is free in Sala 3 at once. Sala 1 is the
+# owner on the server's socket; Sala 3 a therapist's role with the rights the
+# README grants, over TCP in the README's safe form (TLS verified against the
+# server's certificate, the password from a password file). Screenshots go to
 # $BUILD_DIR/screenshots/clinic-*.png. About a minute.
 #   BUILD_DIR=build tests/system/clinic.sh     (SYSTEM_DATA=<dir>: a program
 #                                               folder built before)
@@ -22,10 +25,11 @@ data="$(program_data clinic "${SYSTEM_DATA:-$work/data}")"
 conninfo="$(bash "$root/tests/common/pgcluster.sh" start "$work/pg")"
 trap 'bash "$root/tests/common/pgcluster.sh" stop "$work/pg" >/dev/null 2>&1 || true; remove_work_dir' EXIT
 psql "$conninfo dbname=postgres" -qc "CREATE DATABASE klinika" >/dev/null
+over_tls="host=127.0.0.1 port=$(cat "$work/pg/port") dbname=klinika user=terapeuta sslrootcert=$work/pg/root.crt"
 
 cat >"$work/inside.sh" <<'INNER'
 set -euo pipefail
-lib="$1"; exe="$2"; data="$3"; shots="$4"; W="$5"; H="$6"; work="$7"; clinic="$8"
+lib="$1"; exe="$2"; data="$3"; shots="$4"; W="$5"; H="$6"; work="$7"; clinic="$8"; over_tls="$9"
 unset QT_QPA_PLATFORM
 export LC_ALL=C.UTF-8
 source "$lib"
@@ -54,15 +58,17 @@ use() {
   export LOQUENA_TEST_PROBE="$work/probe-$1.txt"
   SHOT_PREFIX="clinic-$1"
 }
-# Starts the program of the current workstation, named $1, on the clinic.
+# Starts the program of the current workstation, named $1, on the clinic
+# (the connection string $2, the owner's by default).
 start_station() {
+  local target="${2:-$clinic}"
   local prog="$work/prog-$station"
   make_program_folder "$data" "$exe" "$prog"
   export XDG_CONFIG_HOME="$work/config-$station" XDG_DATA_HOME="$work/data-$station"
   export LOQUENA_INSTANCE_NAME="loquena-clinic-$station-$$"
   mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
   polish_keyboard
-  (cd "$prog" && exec ./loquena --klinika="$clinic" --stanowisko="$1" >"$work/out-$station.log" 2>&1) &
+  (cd "$prog" && exec ./loquena --klinika="$target" --stanowisko="$1" >"$work/out-$station.log" 2>&1) &
   pid=$!
   main="$(window_of_size "${W}x${H}")" || fail "no main window of $1"
   settle 1 "start of $1"
@@ -112,8 +118,13 @@ click_name "Nowak Jan"
 wait_text lbImieNazwisko "Nowak Jan" || fail "Sala 1 did not open Nowak Jan"
 shot open
 
-# --- Sala 3: Nowak Jan is busy -------------------------------------------------
-use B; start_station "Sala 3"
+# --- Sala 3, a therapist over TLS: Nowak Jan is busy ---------------------------
+sql "GRANT SELECT, INSERT, UPDATE, DELETE ON Pacjenci, Ust, Stanowiska, Statystyki, Cwiczenia, Nagrania TO terapeuta;
+     GRANT SELECT ON loquena_schemat TO terapeuta" >/dev/null
+export PGPASSFILE="$work/pg/pgpass"
+use B; start_station "Sala 3" "$over_tls"
+unset PGPASSFILE
+grep -q "nie jest szyfrowane" "$work/out-$station.log" && fail "Sala 3 says its connection is not protected"
 wait_name "Nowak Jan" 1
 [ -z "$(pwline lbImieNazwisko | cut -f9)" ] || fail "Sala 3 took a patient open in Sala 1"
 click_name "Nowak Jan"
@@ -170,5 +181,5 @@ INNER
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export XDG_RUNTIME_DIR="$work/runtime"
 on_virtual_screen 1024x768 bash "$work/inside.sh" "$root/tests/system/lib.sh" \
-  "$exe" "$data" "$shots" 1024 768 "$work" "$conninfo dbname=klinika"
+  "$exe" "$data" "$shots" 1024 768 "$work" "$conninfo dbname=klinika" "$over_tls"
 echo "screenshots in $shots"

@@ -214,6 +214,7 @@ window_of_size() {
   local want="$1" id
   for _ in $(seq 1 50); do
     for id in $(xdotool search --onlyvisible --classname loquena 2>/dev/null || true); do
+      WIDTH=0 HEIGHT=0 # a window gone meanwhile has no geometry
       eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
       same_size "${WIDTH}x${HEIGHT}" "$want" && { echo "$id"; return 0; }
     done
@@ -406,3 +407,128 @@ stop_therapy() { # stop_therapy Nie|Tak
   click_xy "${p[0]}" "${p[1]}"; settle 1.5 "$1"
 }
 
+# --- The installed program, as a desktop's user meets it (install.sh,
+# package.sh). Run as root, the program runs as the user "nobody": the
+# installed files are then really out of its reach, as they are for a user of
+# a system install.
+
+# Who runs the installed program: sets user_cmd (the command's prefix) and
+# user, and gives the user the homes named and the runtime folder.
+as_installed_user() { # as_installed_user <home>...
+  user_cmd=()
+  user="$(id -un)"
+  if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1 && command -v setpriv >/dev/null; then
+    user_cmd=(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups --)
+    chown "$(id -u nobody):$(id -g nobody)" "$@" "$work/runtime"
+    user=nobody
+  fi
+}
+give_to_user() { [ ${#user_cmd[@]} -eq 0 ] || chown -hR "$(id -u nobody):$(id -g nobody)" "$@"; }
+
+# $work/inside.sh, run by run_phase on a virtual screen: the menu entry's Exec
+# line started as the user, to the main window's first paint and again to its
+# window; the program runs from the user's program folder, which the launcher
+# made as it should.
+write_start_check() {
+  cat >"$work/inside.sh" <<'INNER'
+set -euo pipefail
+phase="$1"; exec_line="$2"; home="$3"; folder="$4"; share="$5"; runtime="$6"; work="$7"; shots="$8"
+shift 8
+user_cmd=("$@")
+fail() { echo "FAIL start: $*" >&2; exit 1; }
+# The user runs the program and needs the screen's key.
+chmod 644 "$XAUTHORITY"
+as_user() { # a desktop's start: a clean environment, the user's home
+  "${user_cmd[@]}" env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$home" DISPLAY="$DISPLAY" \
+    XAUTHORITY="$XAUTHORITY" XDG_RUNTIME_DIR="$runtime" SDL_AUDIODRIVER=dummy \
+    LOQUENA_INSTANCE_NAME="loquena-install-$$" "$@"
+}
+
+# The program's process, from any of its windows (the splash may go while it
+# is asked); empty when none shows within 30 s.
+program_pid() {
+  local window pid
+  for _ in $(seq 1 150); do
+    for window in $(xdotool search --onlyvisible --classname loquena 2>/dev/null || true); do
+      pid="$(xdotool getwindowpid "$window" 2>/dev/null)" && { echo "$pid"; return; }
+    done
+    sleep 0.2
+  done
+}
+
+# Start and end at the main window's first paint.
+as_user LOQUENA_FIRST_PAINT_EXIT=1 "$exec_line" >"$work/first-$phase.log" 2>&1 &
+job=$!
+for _ in $(seq 1 600); do
+  kill -0 "$job" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$job" 2>/dev/null; then
+  import -window root "$shots/install-$phase-stuck.png" || true
+  pid="$(program_pid)"
+  [ -z "$pid" ] || kill "$pid"
+  cat "$work/first-$phase.log" >&2
+  fail "$phase: still running after 60 s (screen: $shots/install-$phase-stuck.png)"
+fi
+wait "$job" || { cat "$work/first-$phase.log" >&2; fail "$phase: the entry's Exec line failed"; }
+grep -q '^first-paint-ms ' "$work/first-$phase.log" || fail "$phase: no main window"
+
+# The program runs in the user's folder, from the copy there.
+as_user "$exec_line" >"$work/run-$phase.log" 2>&1 &
+job=$!
+pid="$(program_pid)"
+[ -n "$pid" ] || { kill "$job"; cat "$work/run-$phase.log" >&2; fail "$phase: no window in 30 s"; }
+cwd="$(readlink "/proc/$pid/cwd")"
+exe="$(readlink "/proc/$pid/exe")"
+kill "$pid" 2>/dev/null ||
+  { cat "$work/run-$phase.log" >&2; fail "$phase: the program ($pid, $exe) ended by itself"; }
+wait "$job" 2>/dev/null || true
+[ "$cwd" = "$folder" ] || fail "$phase: the program runs in $cwd, not in $folder"
+[ "$exe" = "$folder/loquena" ] || fail "$phase: the program runs from $exe"
+
+# The folder as the launcher leaves it.
+[ -f "$folder/loquena" ] && [ ! -L "$folder/loquena" ] || fail "$phase: no program copied into $folder"
+cmp -s "$folder/loquena" "$share/../../libexec/loquena/loquena" || fail "$phase: $folder/loquena is not the installed program"
+[ "$(readlink -f "$folder/Data")" = "$(readlink -f "$share/Data")" ] || fail "$phase: Data/ links to $(readlink "$folder/Data")"
+[ "$(stat -c %a "$folder/pacmem.qp")" = 600 ] || fail "$phase: pacmem.qp has mode $(stat -c %a "$folder/pacmem.qp")"
+[ "$(stat -c %a "$folder/Nagrane")" = 700 ] || fail "$phase: Nagrane/ has mode $(stat -c %a "$folder/Nagrane")"
+[ -z "$(find "$folder" -maxdepth 0 -perm /022)" ] || fail "$phase: others may write $folder"
+owner="$("${user_cmd[@]}" id -u)"
+for f in "$folder" "$folder/loquena" "$folder/pacmem.qp" "$folder/Nagrane"; do
+  [ "$(stat -c %u "$f")" = "$owner" ] || fail "$phase: $f does not belong to the user"
+done
+[ -z "$(find "$folder" -maxdepth 1 -name '.*' -print -quit)" ] || fail "$phase: files left behind: $(ls -A "$folder")"
+echo "ok $phase: started from the menu entry in $folder"
+INNER
+}
+
+run_phase() { # <phase> <Exec line> <home> <share>
+  on_virtual_screen 1280x1024 -f "$work/Xauthority" \
+    bash "$work/inside.sh" "$1" "$2" "$3" "$3/.local/share/loquena" "$4" "$work/runtime" "$work" "$shots" \
+    "${user_cmd[@]}" </dev/null
+}
+
+# The user's work: a patient and a recording. Then an older program in the
+# folder, which the next start must replace.
+add_user_work() { # <program folder>
+  sqlite3 "$1/pacmem.qp" "INSERT INTO Pacjenci (NazwiskoImie) VALUES ('Źrebiec Łucja')"
+  printf 'RIFF' >"$1/Nagrane/AAAAAAAB_AAAAAABK_W.WAV"
+  # An own recording of a shipped word (made by the program, mode 0700/0600).
+  mkdir -p -m 700 "$1/Glosy/ws" && printf 'RIFF' >"$1/Glosy/ws/KOT.wv" && chmod 600 "$1/Glosy/ws/KOT.wv"
+  # The own material, made by the first start.
+  [ -f "$1/wlasne.qp" ] && [ -d "$1/Wlasne" ] || fail "the first start made no own-material store"
+  sqlite3 "$1/wlasne.qp" "INSERT INTO Wlasne (Nazwa, Obraz) VALUES ('BUREK', 'abc')"
+  printf 'JPEG' >"$1/Wlasne/abc-5.jpg"
+  printf '#!/bin/sh\nexit 3\n' >"$1/loquena"
+  give_to_user "$1"
+}
+
+user_work_kept() { # <program folder> <what was done>
+  [ "$(sqlite3 -readonly "$1/pacmem.qp" 'SELECT NazwiskoImie FROM Pacjenci')" = "Źrebiec Łucja" ] ||
+    fail "the user's patient is gone after $2"
+  [ -f "$1/Nagrane/AAAAAAAB_AAAAAABK_W.WAV" ] || fail "the user's recording is gone after $2"
+  [ "$(cat "$1/Glosy/ws/KOT.wv" 2>/dev/null)" = RIFF ] || fail "the own recording is gone after $2"
+  [ "$(sqlite3 -readonly "$1/wlasne.qp" 'SELECT Nazwa FROM Wlasne')" = "BUREK" ] ||
+    fail "the user's own word is gone after $2"
+  [ -f "$1/Wlasne/abc-5.jpg" ] || fail "the user's own picture is gone after $2"
+}
