@@ -47,6 +47,10 @@ TEST_P(ClinicRecordingSize, ARecordingIsFetchedAsStoredAndOneOverTheCapIsRefused
 {
     CDbConnection connection;
     connection.Connect(path);
+    // Recordings belong to therapies, and therapies to a patient.
+    connection.Execute("INSERT INTO Pacjenci (idPac, NazwiskoImie) VALUES (1, 'Kowalski Jan')");
+    for (int idStat : {5, 6, 7})
+        connection.Execute("INSERT INTO Statystyki (idStat, idPac) VALUES (?, 1)", {idStat});
     const QByteArray wave = Wave(70000);
     CClinicRecordings::Put(connection, 5, 'W', wave);
     EXPECT_EQ(CClinicRecordings::Get(connection, 5, 'W'), wave);
