@@ -211,20 +211,14 @@ void COwnMaterial::ReadClinicWords()
 // word, as a missing file is in a folder of one's own.
 void COwnMaterial::FetchMedia(COwnWord& word)
 {
-    const auto files = MediaFiles(word);
-    bool missing = false;
-    for (const auto& file : files)
-        missing = missing || !QFileInfo::exists(QDir(m_folderPath).filePath(file.second));
-    if (!missing)
-        return;
-    const SDbRows rows =
-        m_clinic->Backend(kClinicWhere)
-            .Select("SELECT Rodzaj, Dane FROM WlasneMedia WHERE ID = ?", {word.Id}, kClinicWhere);
-    QHash<QString, QByteArray> stored;
-    for (const QVariantList& row : rows.rows)
-        stored.insert(row.value(0).toString(), row.value(1).toByteArray());
-    for (const auto& [kind, name] : files) {
-        if (!stored.contains(kind)) {
+    for (const auto& [kind, name] : MediaFiles(word)) {
+        const QString path = QDir(m_folderPath).filePath(name);
+        if (QFileInfo::exists(path))
+            continue;
+        const QByteArray bytes =
+            m_clinic->SelectBytes("SELECT Dane FROM WlasneMedia WHERE ID = ? AND Rodzaj = ?",
+                                  {word.Id, kind}, MaxMediaBytes);
+        if (bytes.isNull()) {
             (kind == "D" || kind == "M" ? word.Obraz
              : kind == "G"              ? word.Glos
                                         : word.GlosOpisu)
@@ -232,7 +226,7 @@ void COwnMaterial::FetchMedia(COwnWord& word)
             continue;
         }
         QString error;
-        if (!OwnFiles::WriteWhole(QDir(m_folderPath).filePath(name), stored.value(kind), &error))
+        if (!OwnFiles::WriteWhole(path, bytes, &error))
             throw CError(error);
     }
 }

@@ -39,6 +39,10 @@ public:
     static constexpr const char* FolderName = "Wlasne";
     // The schema this program writes; a newer database is not touched.
     static constexpr int SchemaVersion = 1;
+    // The largest medium read from a clinic database, far above a picture at
+    // the archive size or a voice the window records: a larger value is
+    // refused (with the whole reading), never fetched into memory.
+    static constexpr qint64 MaxMediaBytes = 16 * 1024 * 1024;
 
     // New media of a word; what is left empty keeps what the word has.
     struct SMedia

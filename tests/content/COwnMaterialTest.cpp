@@ -475,6 +475,26 @@ TEST_F(OwnMaterialOnClinic, AnEditOfAWordRemovedElsewhereIsRefused)
     EXPECT_EQ(Scalar("SELECT count(*) FROM WlasneMedia").toInt(), 0);
 }
 
+// A medium larger than any the program stores is never fetched: the reading
+// is refused with the reason, and the words read before stay.
+TEST_F(OwnMaterialOnClinic, AMediumOverTheCapIsRefusedAndTheWordsReadBeforeStay)
+{
+    COwnWord kot = Word("KOT");
+    ASSERT_TRUE(own1.Save(kot, Media(1)));
+    ASSERT_TRUE(own2.Refresh());
+    COwnWord pies = Word("PIES");
+    ASSERT_TRUE(own1.Save(pies, Media(2)));
+    room1.Execute(QString("UPDATE WlasneMedia SET Dane = convert_to(repeat('a', %1), 'UTF8') "
+                          "WHERE ID = ? AND Rodzaj = 'G'")
+                      .arg(COwnMaterial::MaxMediaBytes + 1),
+                  {pies.Id});
+    EXPECT_FALSE(own2.Refresh());
+    EXPECT_TRUE(own2.LastError().contains("za duża")) << own2.LastError().toStdString();
+    ASSERT_EQ(own2.Words().size(), 1u);
+    EXPECT_EQ(own2.Words()[0].Nazwa, "KOT");
+    EXPECT_TRUE(QFileInfo::exists(own2.VoicePath(own2.Words()[0]) + ".wv"));
+}
+
 // Two workstations storing one name: the second is told the name is taken,
 // as when it sees the word itself, and its files are taken back.
 TEST_F(OwnMaterialOnClinic, ANameStoredElsewhereMeanwhileIsRefusedByName)
