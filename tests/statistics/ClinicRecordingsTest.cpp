@@ -86,6 +86,32 @@ namespace {
 
 class ClinicRecordingAway : public PgOwnServerFixture
 {
+protected:
+    // A therapy stored, then its utterance `wave` recorded with the server
+    // stopped: kept aside on the workstation. The therapy's id.
+    int RecordWhileAway(const QByteArray& wave)
+    {
+        CPatient room;
+        room.SetWorkstation("Sala 1");
+        EXPECT_TRUE(room.Open(conninfo)) << room.LastError().toStdString();
+        room.Add();
+        CStatistics stats(&room);
+        stats.SetKeptFile(keptFile);
+        QTreeWidget rows;
+        rows.setColumnCount(14);
+        stats.Reset();
+        stats.SaveTherapy(room.ActiveId(), &rows);
+        EXPECT_GT(stats.IdStat(), 0);
+        EXPECT_TRUE(CNagrywanie::WriteWholeFile(stats.UtteranceFileName(), wave));
+        EXPECT_TRUE(server->Halt());
+        EXPECT_FALSE(stats.KeepRecording('W'));
+        EXPECT_TRUE(stats.KeepRecordingAside('W'));
+        return stats.IdStat();
+    }
+
+    TempDir dir;
+    const QString keptFile = dir.file("dane/terapie.json");
+    const QString folder = dir.file("dane/nagrania-do-zapisania");
 };
 
 } // namespace
@@ -95,29 +121,9 @@ class ClinicRecordingAway : public PgOwnServerFixture
 // at the next start.
 TEST_F(ClinicRecordingAway, ARecordingMadeWhileTheServerIsAwayIsKeptAndStoredLater)
 {
-    TempDir dir;
-    const QString keptFile = dir.file("dane/terapie.json");
     const QByteArray wave = Wave(3000);
-    int idStat = -1;
-    {
-        CPatient room;
-        room.SetWorkstation("Sala 1");
-        ASSERT_TRUE(room.Open(conninfo)) << room.LastError().toStdString();
-        room.Add();
-        CStatistics stats(&room);
-        stats.SetKeptFile(keptFile);
-        QTreeWidget rows;
-        rows.setColumnCount(14);
-        stats.Reset();
-        stats.SaveTherapy(room.ActiveId(), &rows);
-        idStat = stats.IdStat();
-        ASSERT_GT(idStat, 0);
-        ASSERT_TRUE(CNagrywanie::WriteWholeFile(stats.UtteranceFileName(), wave));
-        ASSERT_TRUE(server->Halt());
-        EXPECT_FALSE(stats.KeepRecording('W'));
-        EXPECT_TRUE(stats.KeepRecordingAside('W'));
-    }
-    const QString folder = dir.file("dane/nagrania-do-zapisania");
+    const int idStat = RecordWhileAway(wave);
+    ASSERT_FALSE(HasFailure());
     const QStringList kept = QDir(folder).entryList(QDir::Files);
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(Mode(folder), 0700u);
@@ -142,29 +148,9 @@ TEST_F(ClinicRecordingAway, ARecordingMadeWhileTheServerIsAwayIsKeptAndStoredLat
 // advises) stores it; one kept for another server's database stays kept.
 TEST_F(ClinicRecordingAway, ARecordingKeptUnderOneSpellingOfTheConnectionStringIsStoredUnderAnother)
 {
-    TempDir dir;
-    const QString keptFile = dir.file("dane/terapie.json");
-    const QString folder = dir.file("dane/nagrania-do-zapisania");
     const QByteArray wave = Wave(2000);
-    int idStat = -1;
-    {
-        CPatient room;
-        room.SetWorkstation("Sala 1");
-        ASSERT_TRUE(room.Open(conninfo)) << room.LastError().toStdString();
-        room.Add();
-        CStatistics stats(&room);
-        stats.SetKeptFile(keptFile);
-        QTreeWidget rows;
-        rows.setColumnCount(14);
-        stats.Reset();
-        stats.SaveTherapy(room.ActiveId(), &rows);
-        idStat = stats.IdStat();
-        ASSERT_GT(idStat, 0);
-        ASSERT_TRUE(CNagrywanie::WriteWholeFile(stats.UtteranceFileName(), wave));
-        ASSERT_TRUE(server->Halt());
-        ASSERT_FALSE(stats.KeepRecording('W'));
-        ASSERT_TRUE(stats.KeepRecordingAside('W'));
-    }
+    const int idStat = RecordWhileAway(wave);
+    ASSERT_FALSE(HasFailure());
     const QString otherServer =
         folder + QString("/%1_%2_W.wav")
                      .arg(QString::fromLatin1(QByteArray("pg:1/klinika").toHex()))
@@ -172,12 +158,9 @@ TEST_F(ClinicRecordingAway, ARecordingKeptUnderOneSpellingOfTheConnectionStringI
     ASSERT_TRUE(CNagrywanie::WriteWholeFile(otherServer, Wave(10)));
 
     ASSERT_TRUE(server->Resume());
-    const QString dbname = conninfo.mid(conninfo.indexOf("dbname="));
-    const QString respelled =
-        dbname + " sslmode=prefer " + conninfo.left(conninfo.indexOf("dbname="));
     CPatient room;
     room.SetWorkstation("Sala 2");
-    ASSERT_TRUE(room.Open(respelled)) << room.LastError().toStdString();
+    ASSERT_TRUE(room.Open(Respelled("sslmode=prefer"))) << room.LastError().toStdString();
     CStatistics stats(&room);
     stats.SetKeptFile(keptFile);
     QStringList rejected;

@@ -368,12 +368,9 @@ TEST_F(KeptOnClinic, AKeptTherapyIsStoredHoweverTheConnectionStringIsSpelled)
     ASSERT_TRUE(kept.Write(therapies));
 
     // The next start names the same database in other words.
-    const QString dbname = conninfo.mid(conninfo.indexOf("dbname="));
-    const QString respelled =
-        dbname + " application_name=inny " + conninfo.left(conninfo.indexOf("dbname="));
     CPatient next;
     next.SetWorkstation("Sala 2");
-    ASSERT_TRUE(next.Open(respelled)) << next.LastError().toStdString();
+    ASSERT_TRUE(next.Open(Respelled("application_name=inny"))) << next.LastError().toStdString();
     CStatistics nextStatistics{&next};
     nextStatistics.SetKeptFile(dir.file("terapie.json"));
     const CStatistics::SKeptOutcome outcome = nextStatistics.StoreKept();
