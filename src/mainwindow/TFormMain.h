@@ -133,6 +133,10 @@ private:
     // back (TFormMainClinic.cpp).
     void StartClinicWatch();
     void ReportKeptTherapy(bool kept);
+    // The therapy's patient was deleted on another workstation: its results
+    // went to the rejected file, and the workstation goes on without a
+    // patient.
+    void ReportRejectedTherapy();
     void AtExit(const std::function<void()>& step) noexcept;
     static void ReportExitError(const std::exception_ptr& error) noexcept;
     void StopRecorderSound();

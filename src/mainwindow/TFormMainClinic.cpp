@@ -43,3 +43,17 @@ void TFormMain::ReportKeptTherapy(bool kept)
            QStringLiteral("Nie zostały też przechowane na tym stanowisku."),
            QStringLiteral("Proszę je zanotować i sprawdzić połączenie z serwerem."));
 }
+
+void TFormMain::ReportRejectedTherapy()
+{
+    const QString name = m_patient->Name();
+    // As after a reconnect that finds the patient gone.
+    m_patient->ForgetDeletedActive();
+    m_patient->TakeLostPatient();
+    m_tshPacjent->Bind(m_patient.get(), m_statistics.get());
+    ShowActivePatient();
+    Inform(TFormMessage::KindError,
+           QStringLiteral("Wyników tej terapii nie można zapisać w bazie kliniki:"),
+           QStringLiteral("pacjenta \u201e%1\u201d usunięto na innym stanowisku.").arg(name),
+           QStringLiteral("Wyniki zachowano w pliku:"), m_statistics->RejectedFile());
+}
