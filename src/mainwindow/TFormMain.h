@@ -137,6 +137,9 @@ private:
     // went to the rejected file, and the workstation goes on without a
     // patient.
     void ReportRejectedTherapy();
+    // When the active patient was deleted on another workstation: none is
+    // active then, and the list is read again; false while it is there.
+    bool LeaveDeletedPatient();
     void AtExit(const std::function<void()>& step) noexcept;
     static void ReportExitError(const std::exception_ptr& error) noexcept;
     void StopRecorderSound();

@@ -347,12 +347,17 @@ bool CPatient::Reconnect()
 
 bool CPatient::ForgetDeletedActive()
 {
-    if (m_activeId == -1 || !m_connection->IsConnected())
+    if (m_activeId == -1 || !StoreReachable())
         return false;
-    m_table->Cancel();
-    m_table->Refresh();
-    if (m_table->Locate("idPac", m_activeId))
+    try {
+        m_table->Cancel();
+        m_table->Refresh();
+        if (m_table->Locate("idPac", m_activeId))
+            return false;
+    } catch (const CError&) {
+        // Lost meanwhile: the reconnect looks again.
         return false;
+    }
     LoseActive(true);
     return true;
 }

@@ -434,4 +434,10 @@ TEST_F(KeptOnClinic, ATherapyWhosePatientWasJustDeletedElsewhereGoesToTheRejecte
         EXPECT_TRUE(deleted);
         QDir(rejected).removeRecursively();
     }
+    // With the server away nothing is forgotten, nor thrown.
+    patient.Add();
+    ASSERT_TRUE(server->Halt());
+    EXPECT_FALSE(patient.ForgetDeletedActive());
+    EXPECT_NE(patient.ActiveId(), -1);
+    ASSERT_TRUE(server->Resume());
 }
