@@ -830,6 +830,10 @@ void TFormMain::StoreTherapy()
     m_bookmarks->SetCurrent(MainPages::Statistics);
     const CStatistics::ESaved saved =
         m_statistics->SaveTherapy(m_patient->ActiveId(), m_tshStatystyka->lvStatystyka);
+    if (saved == CStatistics::ESaved::Rejected) {
+        ReportRejectedTherapy();
+        return;
+    }
     if (saved != CStatistics::ESaved::Stored && m_patient->Connection()->IsClinic()) {
         ReportKeptTherapy(saved == CStatistics::ESaved::Kept);
         return;

@@ -133,6 +133,13 @@ private:
     // back (TFormMainClinic.cpp).
     void StartClinicWatch();
     void ReportKeptTherapy(bool kept);
+    // The therapy's patient was deleted on another workstation: its results
+    // went to the rejected file, and the workstation goes on without a
+    // patient.
+    void ReportRejectedTherapy();
+    // When the active patient was deleted on another workstation: none is
+    // active then, and the list is read again; false while it is there.
+    bool LeaveDeletedPatient();
     void AtExit(const std::function<void()>& step) noexcept;
     static void ReportExitError(const std::exception_ptr& error) noexcept;
     void StopRecorderSound();

@@ -38,8 +38,32 @@ void TFormMain::ReportKeptTherapy(bool kept)
                QStringLiteral("zostaną zapisane w bazie kliniki, gdy połączenie wróci."));
         return;
     }
+    // Its patient deleted elsewhere, and the rejected file refused it.
+    LeaveDeletedPatient();
     Inform(TFormMessage::KindError,
            QStringLiteral("Wyników tej terapii nie udało się zapisać w bazie kliniki."),
            QStringLiteral("Nie zostały też przechowane na tym stanowisku."),
            QStringLiteral("Proszę je zanotować i sprawdzić połączenie z serwerem."));
+}
+
+// As after a reconnect that finds the patient gone: the workstation goes on
+// without it (its saves could only fail).
+bool TFormMain::LeaveDeletedPatient()
+{
+    if (!m_patient->ForgetDeletedActive())
+        return false;
+    m_patient->TakeLostPatient();
+    m_tshPacjent->Bind(m_patient.get(), m_statistics.get());
+    ShowActivePatient();
+    return true;
+}
+
+void TFormMain::ReportRejectedTherapy()
+{
+    const QString name = m_patient->Name();
+    LeaveDeletedPatient();
+    Inform(TFormMessage::KindError,
+           QStringLiteral("Wyników tej terapii nie można zapisać w bazie kliniki:"),
+           QStringLiteral("pacjenta \u201e%1\u201d usunięto na innym stanowisku.").arg(name),
+           QStringLiteral("Wyniki zachowano w pliku:"), m_statistics->RejectedFile());
 }

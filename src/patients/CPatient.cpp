@@ -338,23 +338,44 @@ bool CPatient::Reconnect()
     m_table->Cancel();
     m_table->Refresh();
     const bool deleted = !taken && m_activeId != -1 && !m_table->Locate("idPac", m_activeId);
-    if (taken || deleted) {
-        // Another workstation has it open now, or deleted it: what was
-        // edited here is not written over its work, and the rest goes on
-        // without an active patient.
-        if (deleted)
-            Release(m_activeId);
-        m_lostPatient = m_name;
-        m_lostDeleted = deleted;
-        m_activeId = -1;
-        m_listIndex = -1;
-        m_name.clear();
-        m_description.clear();
-        m_settings->Reset();
-    }
+    if (taken || deleted)
+        LoseActive(deleted);
     if (m_activeId != -1)
         Save();
     return true;
+}
+
+bool CPatient::ForgetDeletedActive()
+{
+    if (m_activeId == -1 || !StoreReachable())
+        return false;
+    try {
+        m_table->Cancel();
+        m_table->Refresh();
+        if (m_table->Locate("idPac", m_activeId))
+            return false;
+    } catch (const CError&) {
+        // Lost meanwhile: the reconnect looks again.
+        return false;
+    }
+    LoseActive(true);
+    return true;
+}
+
+// Another workstation has the active patient open now, or deleted it: what
+// was edited here is not written over its work, and the rest goes on
+// without an active patient.
+void CPatient::LoseActive(bool deleted)
+{
+    if (deleted)
+        Release(m_activeId);
+    m_lostPatient = m_name;
+    m_lostDeleted = deleted;
+    m_activeId = -1;
+    m_listIndex = -1;
+    m_name.clear();
+    m_description.clear();
+    m_settings->Reset();
 }
 
 QString CPatient::StoreRefusal() const

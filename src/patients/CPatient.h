@@ -72,6 +72,11 @@ public:
     // took it meanwhile or deleted it: then no patient is active and
     // TakeLostPatient() names it (`deleted` says which).
     bool Reconnect();
+    // After a change failed because the active patient was deleted on
+    // another workstation (the connection sound): the list is read afresh,
+    // no patient is active, as after Reconnect, and TakeLostPatient() names
+    // it. False, nothing changed, while the patient is still there.
+    bool ForgetDeletedActive();
     QString TakeLostPatient(bool* deleted = nullptr)
     {
         if (deleted)
@@ -117,6 +122,7 @@ public:
 private:
     // Select, false (nothing changed) when the patient is held elsewhere.
     bool TrySelect(int id);
+    void LoseActive(bool deleted);
     void ReadActive();
     void GoToActive(const char* operation);
     void RememberActive();

@@ -384,19 +384,52 @@ QString CPgBackend::Unprotected() const
 // keeping its session and its locks for hours.
 void CPgBackend::SetUpSession(const QString& where)
 {
+    const STimeLimits limits = TimeLimits();
+    m_answerMs = limits.statementMs + limits.graceMs;
     const SDbRows session =
         Select(QStringLiteral("SELECT set_config('lock_timeout', '5s', false), "
-                              "set_config('statement_timeout', '%1s', false), "
+                              "set_config('statement_timeout', '%1ms', false), "
                               "set_config('tcp_keepalives_idle', '5', false), "
                               "set_config('tcp_keepalives_interval', '2', false), "
                               "set_config('tcp_keepalives_count', '2', false), "
                               "set_config('tcp_user_timeout', '5000', false), pg_backend_pid(), "
                               "(SELECT backend_start::text FROM pg_stat_activity WHERE pid = "
                               "pg_backend_pid())")
-                   .arg(kStatementSeconds),
+                   .arg(limits.statementMs),
                {}, where);
     m_session = {session.rows.front().value(6).toLongLong(),
                  session.rows.front().value(7).toString()};
+}
+
+namespace {
+
+CPgBackend::STimeLimits g_timeLimits;
+
+} // namespace
+
+CPgBackend::STimeLimits CPgBackend::TimeLimits()
+{
+    return g_timeLimits;
+}
+
+void CPgBackend::SetTimeLimits(const STimeLimits& limits)
+{
+    g_timeLimits = limits;
+}
+
+void CPgBackend::AllowUpgradeTime(const QString& where)
+{
+    const STimeLimits limits = TimeLimits();
+    // Still a limit: a stalled upgrade ends, rolled back whole.
+    Execute(QStringLiteral("SET LOCAL statement_timeout = %1").arg(limits.upgradeMs), {}, where);
+    m_answerMs = limits.upgradeMs + limits.graceMs;
+}
+
+void CPgBackend::MarkTransaction(bool open)
+{
+    m_inTransaction = open;
+    if (!open)
+        m_answerMs = TimeLimits().statementMs + TimeLimits().graceMs;
 }
 
 CPgBackend::EReconnect CPgBackend::PollReconnect()
@@ -676,7 +709,7 @@ PGresult* CPgBackend::Await()
             }
             continue;
         }
-        const qint64 left = kAnswerSeconds * 1000 - quiet.elapsed();
+        const qint64 left = m_answerMs - quiet.elapsed();
         if (unsent < 0 || left <= 0 || PQsocket(m_conn) < 0)
             break;
         pollfd socket{PQsocket(m_conn), short(POLLIN | (unsent > 0 ? POLLOUT : 0)), 0};

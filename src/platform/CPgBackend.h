@@ -29,7 +29,8 @@ struct SHostLookup;
 // after kConnectSeconds (host names are looked up aside, never on the
 // caller's thread), a statement is sent without blocking and one the server
 // stays silent on for kAnswerSeconds counts as a lost connection, and the
-// server ends its statements after kStatementSeconds. The server itself notices a dead
+// server ends its statements after kStatementSeconds (a schema upgrade's
+// after kUpgradeMinutes, see STimeLimits). The server itself notices a dead
 // workstation within seconds (TCP keepalives and tcp_user_timeout of the
 // session). A lost connection is made again with PollReconnect (without
 // waiting) or Reconnect; the session's locks and LISTENs are then taken
@@ -43,6 +44,25 @@ public:
     static constexpr int kConnectSeconds = 5;
     static constexpr int kStatementSeconds = 10;
     static constexpr int kAnswerSeconds = 12;
+    static constexpr int kUpgradeMinutes = 30;
+
+    // How long the server works on a statement before it ends it, for the
+    // day's work and for the owner's schema upgrade (which may take long on
+    // a large database: foreign keys checked, rows moved); the client waits
+    // `graceMs` longer for an answer before it counts the connection as lost,
+    // so that the server's own error comes first. The tests shorten them.
+    struct STimeLimits
+    {
+        int statementMs = kStatementSeconds * 1000;
+        int upgradeMs = kUpgradeMinutes * 60 * 1000;
+        int graceMs = (kAnswerSeconds - kStatementSeconds) * 1000;
+    };
+    static STimeLimits TimeLimits();
+    // For connections made after the call.
+    static void SetTimeLimits(const STimeLimits& limits);
+    // Inside the open transaction, until it ends: each statement may take up
+    // to the upgrade's limit, on the server (SET LOCAL) and on the client.
+    void AllowUpgradeTime(const QString& where);
 
     // Connects as workstation `workstation`; throws CError naming what is
     // wrong (server unreachable, wrong password, missing permission, another
@@ -131,7 +151,7 @@ private:
     pg_result* Run(const QString& sql, const QVariantList& params, const QString& where,
                    bool binary = false);
     // The result of what was sent; null when the server stayed silent for
-    // kAnswerSeconds (the connection then counts as lost).
+    // m_answerMs (the connection then counts as lost).
     pg_result* Await();
     // Runs `sql` when linked, ignoring the outcome (ending a transaction).
     void RunQuietly(const char* sql) noexcept;
@@ -153,7 +173,8 @@ private:
     // Ends this workstation's own earlier session when the server still keeps
     // it holding lock (space, id); true when it was ended.
     bool EndOwnGhost(int space, int id);
-    void MarkTransaction(bool open) { m_inTransaction = open; }
+    // A transaction's end ends its longer time limit too.
+    void MarkTransaction(bool open);
 
     // The session on the server: its process and when it started.
     struct SSession
@@ -174,6 +195,7 @@ private:
     bool m_plainAllowed = false; // the connection string asked for no TLS
     SSession m_session;
     bool m_inTransaction = false;
+    int m_answerMs = kAnswerSeconds * 1000; // how long the server may stay silent
     bool m_connecting = false;
     bool m_broken = false; // lost, though libpq has not seen it yet
     bool m_restorePending = false;

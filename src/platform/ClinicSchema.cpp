@@ -2,6 +2,7 @@
 
 #include "app/CError.h"
 #include "platform/CDbBackend.h"
+#include "platform/CPgBackend.h"
 #include "platform/DatabaseSchema.h"
 
 #include <QHash>
@@ -227,7 +228,7 @@ QString Problem(const SStored& stored, const QString& where)
 
 } // namespace
 
-void PrepareClinicSchema(CDbBackend& backend)
+void PrepareClinicSchema(CPgBackend& backend)
 {
     backend.Begin();
     try {
@@ -239,6 +240,9 @@ void PrepareClinicSchema(CDbBackend& backend)
             for (const QString& statement : ClinicSchemaStatements())
                 backend.Execute(statement, {}, kWhere);
         } else if (older) {
+            // On a large database (years of therapies) checking the keys
+            // and moving rows may outlast a statement of the day's work.
+            backend.AllowUpgradeTime(kWhere);
             for (int next = stored.version + 1; next <= kClinicSchemaVersion; ++next)
                 for (const QString& statement : ClinicSchemaUpgrade(next))
                     backend.Execute(statement, {}, kWhere);

@@ -2,6 +2,7 @@
 #include <QStringList>
 
 class CDbBackend;
+class CPgBackend;
 
 // The tables of a clinic database: those of the patient file, a key on every
 // table (rows are found again by it), the active patient of each workstation
@@ -22,8 +23,10 @@ constexpr int kClinicSchemaVersion = 3;
 // starting together wait for each other; a failed upgrade leaves the old
 // tables as they were). Only the tables' owner upgrades: another role is
 // refused, as is a database of a newer version, or tables of these names
-// without a version; they are never altered. Throws CError naming why.
-void PrepareClinicSchema(CDbBackend& backend);
+// without a version; they are never altered. An upgrade's statements may take
+// longer than the day's (see CPgBackend::STimeLimits). Throws CError naming
+// why.
+void PrepareClinicSchema(CPgBackend& backend);
 // Why the database's tables are not the ones this program works on (another
 // version's, without a version, or none at all), as an error's message
 // naming `where`; empty when they are. Nothing is changed. A server that came

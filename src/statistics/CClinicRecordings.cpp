@@ -80,7 +80,7 @@ bool CClinicRecordings::Keep(int patientId, int idStat, QChar kind)
     }
     // What an earlier outage kept is older than this.
     if (!m_keptFolder.isEmpty())
-        CKeptRecordings(m_keptFolder).Remove(m_connection.Path(), idStat, kind);
+        CKeptRecordings(m_keptFolder).Remove(IsThisDatabase(), idStat, kind);
     return true;
 }
 
@@ -95,7 +95,8 @@ bool CClinicRecordings::KeepAside(int patientId, int idStat, QChar kind, const Q
     if (file.error() != QFileDevice::NoError || bytes.size() > kMaxBytes)
         return false;
     m_keptFolder = folder;
-    return CKeptRecordings(folder).Add(m_connection.Path(), idStat, kind, bytes);
+    // The database as the server named it when it was last there.
+    return CKeptRecordings(folder).Add(m_connection.DatabaseIdentity(), idStat, kind, bytes);
 }
 
 CClinicRecordings::SKeptOutcome CClinicRecordings::StoreKept(const QString& folder)
@@ -106,7 +107,9 @@ CClinicRecordings::SKeptOutcome CClinicRecordings::StoreKept(const QString& fold
     m_keptFolder = folder;
     const CKeptRecordings kept(folder);
     try {
-        for (const CKeptRecordings::SKept& recording : kept.Of(m_connection.Path())) {
+        // Which database the server has now (it may have come back as another).
+        m_connection.DatabaseIdentity();
+        for (const CKeptRecordings::SKept& recording : kept.Of(IsThisDatabase())) {
             if (!m_connection.IsAlive())
                 break;
             const SDbRows therapy = m_connection.Backend(kWhere).Select(
@@ -132,6 +135,11 @@ CClinicRecordings::SKeptOutcome CClinicRecordings::StoreKept(const QString& fold
         // The server went away again: the rest waits for the next time.
     }
     return outcome;
+}
+
+CKeptRecordings::IsDatabase CClinicRecordings::IsThisDatabase() const
+{
+    return [this](const QString& database) { return m_connection.IsDatabase(database); };
 }
 
 void CClinicRecordings::Remove(int patientId, int idStat, QChar kind)

@@ -1,4 +1,5 @@
 #pragma once
+#include "statistics/CKeptRecordings.h"
 #include "statistics/CRecordingStore.h"
 
 #include <QByteArray>
@@ -53,6 +54,10 @@ public:
     CDbConnection& Connection() const { return m_connection; }
 
 private:
+    // Whether a kept recording is this database's, judged as kept therapies
+    // are (however the connection string is spelled).
+    CKeptRecordings::IsDatabase IsThisDatabase() const;
+
     CDbConnection& m_connection;
     QTemporaryDir m_folder;
     QString m_keptFolder; // where recordings were kept aside, once known

@@ -1,18 +1,26 @@
 #include "statistics/CKeptRecordings.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
 namespace {
 
-// The database's part of a file name: its connection string hashed (it may
-// hold anything a file name cannot).
+// The database's part of a file name: its name in hexadecimal (it may hold
+// anything a file name cannot, and a folder shared with a system that folds
+// letters' case keeps it apart). The server's name of a database is short
+// (the cluster's number and a name of at most 63 bytes): with the rest the
+// file name stays well under the system's 255 bytes.
 QString DatabaseTag(const QString& database)
 {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(database.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+    return QString::fromLatin1(database.toUtf8().toHex());
+}
+
+constexpr int kMaxTagLength = 200;
+
+QString Name(const QString& database, qint64 idStat, QChar kind)
+{
+    return QStringLiteral("%1_%2_%3.wav").arg(DatabaseTag(database)).arg(idStat).arg(kind);
 }
 
 bool MakePrivateFolder(const QString& folder)
@@ -25,15 +33,11 @@ bool MakePrivateFolder(const QString& folder)
 
 CKeptRecordings::CKeptRecordings(QString folder) : m_folder(std::move(folder)) {}
 
-QString CKeptRecordings::Name(const QString& database, qint64 idStat, QChar kind) const
-{
-    return QStringLiteral("%1_%2_%3.wav").arg(DatabaseTag(database)).arg(idStat).arg(kind);
-}
-
 bool CKeptRecordings::Add(const QString& database, qint64 idStat, QChar kind,
                           const QByteArray& bytes) const
 {
-    if (!MakePrivateFolder(m_folder))
+    if (database.isEmpty() || DatabaseTag(database).size() > kMaxTagLength ||
+        !MakePrivateFolder(m_folder))
         return false;
     // A patient's voice: for the user's eyes only.
     QSaveFile file(m_folder + QLatin1Char('/') + Name(database, idStat, kind));
@@ -43,26 +47,32 @@ bool CKeptRecordings::Add(const QString& database, qint64 idStat, QChar kind,
     return file.write(bytes) == bytes.size() && file.commit();
 }
 
-void CKeptRecordings::Remove(const QString& database, qint64 idStat, QChar kind) const
+void CKeptRecordings::Remove(const IsDatabase& isDatabase, qint64 idStat, QChar kind) const
 {
-    QFile::remove(m_folder + QLatin1Char('/') + Name(database, idStat, kind));
+    for (const SKept& kept : Of(isDatabase))
+        if (kept.idStat == idStat && kept.kind == kind)
+            QFile::remove(kept.path);
 }
 
-std::vector<CKeptRecordings::SKept> CKeptRecordings::Of(const QString& database) const
+std::vector<CKeptRecordings::SKept> CKeptRecordings::Of(const IsDatabase& isDatabase) const
 {
     std::vector<SKept> kept;
-    const QString tag = DatabaseTag(database);
     const QStringList names =
-        QDir(m_folder).entryList({tag + QStringLiteral("_*.wav")}, QDir::Files, QDir::Name);
+        QDir(m_folder).entryList({QStringLiteral("*_*_*.wav")}, QDir::Files, QDir::Name);
     for (const QString& name : names) {
-        const QStringList parts = name.chopped(4).split(QLatin1Char('_'));
+        const QString stem = name.chopped(4);
+        const QByteArray tag = stem.section(QLatin1Char('_'), 0, -3).toLatin1();
         bool number = false;
-        const qint64 idStat = parts.value(1).toLongLong(&number);
-        const QString kind = parts.value(2);
-        if (parts.size() != 3 || !number ||
-            (kind != QLatin1String("W") && kind != QLatin1String("K")))
+        const qint64 idStat = stem.section(QLatin1Char('_'), -2, -2).toLongLong(&number);
+        const QString kind = stem.section(QLatin1Char('_'), -1);
+        const auto decoded = QByteArray::fromHex(tag);
+        // Files of another form (or of a person) are left alone.
+        if (!number || (kind != QLatin1String("W") && kind != QLatin1String("K")) ||
+            tag.isEmpty() || decoded.toHex() != tag)
             continue;
-        kept.push_back({idStat, kind.front(), m_folder + QLatin1Char('/') + name});
+        const QString database = QString::fromUtf8(decoded);
+        if (isDatabase(database))
+            kept.push_back({database, idStat, kind.front(), m_folder + QLatin1Char('/') + name});
     }
     return kept;
 }

@@ -256,13 +256,44 @@ CStatistics::ESaved CStatistics::SaveTherapy(int patientId, QTreeWidget* list)
     }
     if (!failed)
         return ESaved::Stored;
+    if (!connection || !connection->IsClinic())
+        return ESaved::NotStored;
+    if (connection->IsAlive()) {
+        // Its patient deleted on another workstation meanwhile: nothing to
+        // store it with, as with a kept therapy of a gone patient.
+        if (!m_kept || !PatientGone(patientId))
+            return ESaved::NotStored;
+        delete item;
+        m_idStat = -1;
+        SKeptOutcome outcome;
+        return Reject(Kept(patientId), outcome) ? ESaved::Rejected : ESaved::NotStored;
+    }
     // A clinic's server that went away has none of it: the therapy waits on
     // this workstation instead.
-    if (!connection || !connection->IsClinic() || connection->IsAlive())
-        return ESaved::NotStored;
     delete item;
     m_idStat = -1;
     return m_kept && m_kept->Add(Kept(patientId)) ? ESaved::Kept : ESaved::NotStored;
+}
+
+bool CStatistics::PatientGone(int patientId)
+{
+    try {
+        OpenQuery("SELECT count(*) FROM Pacjenci WHERE idPac=?", {patientId});
+        const bool gone = m_query->Fields(0).AsInteger() == 0;
+        m_query->Close();
+        return gone;
+    } catch (const CError&) {
+        m_query->Close();
+        return false;
+    }
+}
+
+QString CStatistics::RejectedFile() const
+{
+    if (!m_kept)
+        return {};
+    QString path = m_kept->Path();
+    return path.replace(QStringLiteral(".json"), QStringLiteral("-odrzucone.json"));
 }
 
 void CStatistics::SetKeptFile(const QString& path)
@@ -357,8 +388,7 @@ CStatistics::EKeptStore CStatistics::StoreOnce(const SKeptTherapy& therapy)
 // False when that file could not take them: they stay kept then.
 bool CStatistics::Reject(const SKeptTherapy& therapy, SKeptOutcome& outcome) const
 {
-    outcome.rejectedFile = m_kept->Path();
-    outcome.rejectedFile.replace(QStringLiteral(".json"), QStringLiteral("-odrzucone.json"));
+    outcome.rejectedFile = RejectedFile();
     const bool written = CKeptTherapies(outcome.rejectedFile).Add(therapy);
     (written ? outcome.lost : outcome.unrejected) << QStringLiteral("%1, %2").arg(
         therapy.patientName.isEmpty() ? QStringLiteral("pacjent nr %1").arg(therapy.patientId)

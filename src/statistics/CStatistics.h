@@ -75,16 +75,22 @@ public:
     {
         Stored,
         Kept,
+        Rejected, // the patient is gone: the results went to RejectedFile()
         NotStored
     };
     // Stores the therapy just ended as one change and appends its row to
     // `list`. When the clinic's server is away it is kept on the workstation
-    // instead (see SetKeptFile), to be stored by StoreKept; NotStored when
-    // even that failed.
+    // instead (see SetKeptFile), to be stored by StoreKept; when its patient
+    // was deleted on another workstation meanwhile it goes to the rejected
+    // file, as a kept one of a gone patient would. NotStored when even that
+    // failed.
     ESaved SaveTherapy(int patientId, QTreeWidget* list);
     // Where therapies finished while the server is away are kept; none are
     // kept without it.
     void SetKeptFile(const QString& path);
+    // Where the results of therapies whose patient is gone are put, beside
+    // the kept file; empty without it.
+    QString RejectedFile() const;
     struct SKeptOutcome
     {
         int stored = 0;          // now in the database (also those found there already)
@@ -169,6 +175,9 @@ private:
         Failed
     };
     bool Reject(const SKeptTherapy& therapy, SKeptOutcome& outcome) const;
+    // Whether patient `patientId` is gone from a database that can still be
+    // read (deleted on another workstation).
+    bool PatientGone(int patientId);
     // Throws when the database fails.
     EKeptStore StoreOnce(const SKeptTherapy& therapy);
     template <class F> int SumScored(F&& value) const;

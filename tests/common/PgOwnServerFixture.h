@@ -22,6 +22,14 @@ protected:
         ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
     }
 
+    // The same database in other words: its name first, then `more`, then
+    // the rest of the connection string.
+    QString Respelled(const QString& more) const
+    {
+        const qsizetype name = conninfo.indexOf("dbname=");
+        return conninfo.mid(name) + " " + more + " " + conninfo.left(name);
+    }
+
     static inline std::unique_ptr<PgTestServer> server;
     QString conninfo;
 };

@@ -403,6 +403,67 @@ TEST_P(ClinicDbOfVersionOne, AnUpgradeThatFailsLeavesTheOldTablesAsTheyWere)
               "");
 }
 
+namespace {
+
+// The statements' time limits shortened for one test, so that a statement
+// outlasting the day's limit takes a second or two.
+class ScopedTimeLimits
+{
+public:
+    explicit ScopedTimeLimits(const CPgBackend::STimeLimits& limits)
+        : m_previous(CPgBackend::TimeLimits())
+    {
+        CPgBackend::SetTimeLimits(limits);
+    }
+    ~ScopedTimeLimits() { CPgBackend::SetTimeLimits(m_previous); }
+    ScopedTimeLimits(const ScopedTimeLimits&) = delete;
+    ScopedTimeLimits& operator=(const ScopedTimeLimits&) = delete;
+
+private:
+    CPgBackend::STimeLimits m_previous;
+};
+
+} // namespace
+
+// The upgrade of a large database may take longer than a statement of the
+// day's work may, on the server and on the client, for its transaction only;
+// and yet not for ever: one that outlasts its own limit is rolled back whole.
+// A trigger that sleeps while the upgrade sets a therapy of nobody aside
+// stands for a slow statement of a large database.
+TEST_P(ClinicDbOfVersionOne, AnUpgradeMayOutlastTheDaysStatementLimitButNotItsOwn)
+{
+    ASSERT_EQ(Admin("CREATE OR REPLACE FUNCTION powoli() RETURNS trigger LANGUAGE plpgsql AS "
+                    "$$BEGIN PERFORM pg_sleep(2); RETURN OLD; END$$"),
+              "");
+    ASSERT_EQ(Admin("CREATE TRIGGER powoli BEFORE DELETE ON Statystyki FOR EACH ROW EXECUTE "
+                    "FUNCTION powoli()"),
+              "");
+    const struct
+    {
+        int upgradeMs;
+        bool upgraded;
+    } cases[] = {{1000, false}, {8000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.upgradeMs);
+        const ScopedTimeLimits limits(
+            {.statementMs = 500, .upgradeMs = c.upgradeMs, .graceMs = 500});
+        CDbConnection owner;
+        const QString error = ErrorOf([&] { owner.Connect(path); });
+        EXPECT_EQ(error.isEmpty(), c.upgraded) << error.toStdString();
+        EXPECT_EQ(Holds(QString("(SELECT wersja FROM loquena_schemat) = %1")
+                            .arg(c.upgraded ? kClinicSchemaVersion : 1)),
+                  "");
+        if (!c.upgraded) {
+            EXPECT_TRUE(error.contains("statement timeout")) << error.toStdString();
+            continue;
+        }
+        // The day's work has the day's limit again, on a sound connection.
+        EXPECT_TRUE(
+            ErrorOf([&] { owner.Execute("SELECT pg_sleep(1)"); }).contains("statement timeout"));
+        EXPECT_TRUE(owner.IsAlive());
+    }
+}
+
 // Over TCP the password reaches only the server that proves, over TLS, that
 // it knows it (SCRAM bound to the channel): a host that declines TLS, or asks
 // for the password in clear text, gets nothing; with a root certificate the

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -47,10 +48,14 @@ TEST_P(ClinicRecordingSize, ARecordingIsFetchedAsStoredAndOneOverTheCapIsRefused
 {
     CDbConnection connection;
     connection.Connect(path);
-    // Recordings belong to therapies, and therapies to a patient.
-    connection.Execute("INSERT INTO Pacjenci (idPac, NazwiskoImie) VALUES (1, 'Kowalski Jan')");
-    for (int idStat : {5, 6, 7})
-        connection.Execute("INSERT INTO Statystyki (idStat, idPac) VALUES (?, 1)", {idStat});
+    // A recording belongs to a therapy.
+    const QString database = path.mid(path.indexOf("dbname=") + 7);
+    ASSERT_EQ(PgTestServer::Instance().Admin("INSERT INTO Pacjenci (idPac) VALUES (1)", database),
+              "");
+    ASSERT_EQ(PgTestServer::Instance().Admin("INSERT INTO Statystyki (idStat, idPac, Data) VALUES "
+                                             "(5, 1, 'x'), (6, 1, 'x'), (7, 1, 'x')",
+                                             database),
+              "");
     const QByteArray wave = Wave(70000);
     CClinicRecordings::Put(connection, 5, 'W', wave);
     EXPECT_EQ(CClinicRecordings::Get(connection, 5, 'W'), wave);
@@ -66,7 +71,7 @@ TEST_P(ClinicRecordingSize, ARecordingIsFetchedAsStoredAndOneOverTheCapIsRefused
                   QString("INSERT INTO Nagrania (idStat, Rodzaj, Dane) VALUES (7, 'W', "
                           "convert_to(repeat('a', %1), 'UTF8'))")
                       .arg(over),
-                  path.mid(path.indexOf("dbname=") + 7)),
+                  database),
               "");
     try {
         CClinicRecordings::Get(connection, 7, 'W');
@@ -81,6 +86,32 @@ namespace {
 
 class ClinicRecordingAway : public PgOwnServerFixture
 {
+protected:
+    // A therapy stored, then its utterance `wave` recorded with the server
+    // stopped: kept aside on the workstation. The therapy's id.
+    int RecordWhileAway(const QByteArray& wave)
+    {
+        CPatient room;
+        room.SetWorkstation("Sala 1");
+        EXPECT_TRUE(room.Open(conninfo)) << room.LastError().toStdString();
+        room.Add();
+        CStatistics stats(&room);
+        stats.SetKeptFile(keptFile);
+        QTreeWidget rows;
+        rows.setColumnCount(14);
+        stats.Reset();
+        stats.SaveTherapy(room.ActiveId(), &rows);
+        EXPECT_GT(stats.IdStat(), 0);
+        EXPECT_TRUE(CNagrywanie::WriteWholeFile(stats.UtteranceFileName(), wave));
+        EXPECT_TRUE(server->Halt());
+        EXPECT_FALSE(stats.KeepRecording('W'));
+        EXPECT_TRUE(stats.KeepRecordingAside('W'));
+        return stats.IdStat();
+    }
+
+    TempDir dir;
+    const QString keptFile = dir.file("dane/terapie.json");
+    const QString folder = dir.file("dane/nagrania-do-zapisania");
 };
 
 } // namespace
@@ -90,29 +121,9 @@ class ClinicRecordingAway : public PgOwnServerFixture
 // at the next start.
 TEST_F(ClinicRecordingAway, ARecordingMadeWhileTheServerIsAwayIsKeptAndStoredLater)
 {
-    TempDir dir;
-    const QString keptFile = dir.file("dane/terapie.json");
     const QByteArray wave = Wave(3000);
-    int idStat = -1;
-    {
-        CPatient room;
-        room.SetWorkstation("Sala 1");
-        ASSERT_TRUE(room.Open(conninfo)) << room.LastError().toStdString();
-        room.Add();
-        CStatistics stats(&room);
-        stats.SetKeptFile(keptFile);
-        QTreeWidget rows;
-        rows.setColumnCount(14);
-        stats.Reset();
-        stats.SaveTherapy(room.ActiveId(), &rows);
-        idStat = stats.IdStat();
-        ASSERT_GT(idStat, 0);
-        ASSERT_TRUE(CNagrywanie::WriteWholeFile(stats.UtteranceFileName(), wave));
-        ASSERT_TRUE(server->Halt());
-        EXPECT_FALSE(stats.KeepRecording('W'));
-        EXPECT_TRUE(stats.KeepRecordingAside('W'));
-    }
-    const QString folder = dir.file("dane/nagrania-do-zapisania");
+    const int idStat = RecordWhileAway(wave);
+    ASSERT_FALSE(HasFailure());
     const QStringList kept = QDir(folder).entryList(QDir::Files);
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(Mode(folder), 0700u);
@@ -130,4 +141,31 @@ TEST_F(ClinicRecordingAway, ARecordingMadeWhileTheServerIsAwayIsKeptAndStoredLat
     EXPECT_EQ(CClinicRecordings::Get(*room.Connection(), idStat, 'W'), wave);
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(stats.StoreKeptRecordings(&rejected), 0) << "stored twice";
+}
+
+// A recording kept for the database as its server names it: the next start
+// with the connection string spelled otherwise (sslmode added, as the README
+// advises) stores it; one kept for another server's database stays kept.
+TEST_F(ClinicRecordingAway, ARecordingKeptUnderOneSpellingOfTheConnectionStringIsStoredUnderAnother)
+{
+    const QByteArray wave = Wave(2000);
+    const int idStat = RecordWhileAway(wave);
+    ASSERT_FALSE(HasFailure());
+    const QString otherServer =
+        folder + QString("/%1_%2_W.wav")
+                     .arg(QString::fromLatin1(QByteArray("pg:1/klinika").toHex()))
+                     .arg(idStat);
+    ASSERT_TRUE(CNagrywanie::WriteWholeFile(otherServer, Wave(10)));
+
+    ASSERT_TRUE(server->Resume());
+    CPatient room;
+    room.SetWorkstation("Sala 2");
+    ASSERT_TRUE(room.Open(Respelled("sslmode=prefer"))) << room.LastError().toStdString();
+    CStatistics stats(&room);
+    stats.SetKeptFile(keptFile);
+    QStringList rejected;
+    EXPECT_EQ(stats.StoreKeptRecordings(&rejected), 1);
+    EXPECT_TRUE(rejected.isEmpty());
+    EXPECT_EQ(CClinicRecordings::Get(*room.Connection(), idStat, 'W'), wave);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(otherServer).fileName()});
 }

@@ -368,12 +368,9 @@ TEST_F(KeptOnClinic, AKeptTherapyIsStoredHoweverTheConnectionStringIsSpelled)
     ASSERT_TRUE(kept.Write(therapies));
 
     // The next start names the same database in other words.
-    const QString dbname = conninfo.mid(conninfo.indexOf("dbname="));
-    const QString respelled =
-        dbname + " application_name=inny " + conninfo.left(conninfo.indexOf("dbname="));
     CPatient next;
     next.SetWorkstation("Sala 2");
-    ASSERT_TRUE(next.Open(respelled)) << next.LastError().toStdString();
+    ASSERT_TRUE(next.Open(Respelled("application_name=inny"))) << next.LastError().toStdString();
     CStatistics nextStatistics{&next};
     nextStatistics.SetKeptFile(dir.file("terapie.json"));
     const CStatistics::SKeptOutcome outcome = nextStatistics.StoreKept();
@@ -385,4 +382,62 @@ TEST_F(KeptOnClinic, AKeptTherapyIsStoredHoweverTheConnectionStringIsSpelled)
     EXPECT_EQ(left[1].database, otherServer.database);
     Reconnect();
     ExpectWhole(2);
+}
+
+// A therapy ended just after another workstation deleted its patient, on a
+// sound connection: its results go to the rejected file, as those of a kept
+// therapy of a gone patient do, never as rows of nobody, and the workstation
+// is left without the patient. When that file cannot take them nothing says
+// they were kept.
+TEST_F(KeptOnClinic, ATherapyWhosePatientWasJustDeletedElsewhereGoesToTheRejectedFile)
+{
+    EXPECT_FALSE(patient.ForgetDeletedActive()) << "a patient still there is kept";
+    EXPECT_NE(patient.ActiveId(), -1);
+    const struct
+    {
+        const char* what;
+        bool writable;
+        CStatistics::ESaved saved;
+    } cases[] = {{"the rejected file takes it", true, CStatistics::ESaved::Rejected},
+                 {"it cannot", false, CStatistics::ESaved::NotStored}};
+    const QString rejected = statistics.RejectedFile();
+    ASSERT_EQ(rejected, dir.file("terapie-odrzucone.json"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(rejected);
+        if (!c.writable) {
+            ASSERT_TRUE(QDir().mkpath(rejected));
+        }
+        patient.Add();
+        patient.SetName("Żak Łukasz");
+        patient.Save();
+        const int gone = patient.ActiveId();
+        CDbConnection other;
+        other.Connect(conninfo);
+        other.Execute("DELETE FROM Pacjenci WHERE idPac=?", {gone});
+        const int listed = list.topLevelItemCount();
+
+        EXPECT_EQ(Finish(), c.saved);
+        EXPECT_EQ(list.topLevelItemCount(), listed);
+        EXPECT_EQ(Count("SELECT count(*) FROM Statystyki"), 0);
+        EXPECT_FALSE(QFile::exists(dir.file("terapie.json")));
+        if (c.writable) {
+            const std::vector<SKeptTherapy> therapies = CKeptTherapies(rejected).Read();
+            ASSERT_EQ(therapies.size(), 1u);
+            EXPECT_EQ(therapies.front().patientName, "Żak Łukasz");
+            EXPECT_EQ(therapies.front().patientId, gone);
+        }
+        EXPECT_TRUE(patient.ForgetDeletedActive());
+        EXPECT_EQ(patient.ActiveId(), -1);
+        bool deleted = false;
+        EXPECT_EQ(patient.TakeLostPatient(&deleted), "Żak Łukasz");
+        EXPECT_TRUE(deleted);
+        QDir(rejected).removeRecursively();
+    }
+    // With the server away nothing is forgotten, nor thrown.
+    patient.Add();
+    ASSERT_TRUE(server->Halt());
+    EXPECT_FALSE(patient.ForgetDeletedActive());
+    EXPECT_NE(patient.ActiveId(), -1);
+    ASSERT_TRUE(server->Resume());
 }
