@@ -62,7 +62,10 @@ echo "== unit tests done ($((SECONDS - started)) s)"
 for t in "$root"/tests/system/*.sh; do
   case "$(basename "$t")" in lib.sh | e2e*.sh) continue ;; esac
   echo "== $(basename "$t")"
-  run_limited 600 "$t" || { echo "$(basename "$t") failed or ran past 600 s" >&2; exit 1; }
+  # The fuzz check builds every library again with clang first.
+  limit=600
+  [ "$(basename "$t")" = fuzz.sh ] && limit=1200
+  run_limited "$limit" "$t" || { echo "$(basename "$t") failed or ran past $limit s" >&2; exit 1; }
   echo "== $(basename "$t") done ($((SECONDS - started)) s)"
 done
 # Waits for each drive and shows its log.
