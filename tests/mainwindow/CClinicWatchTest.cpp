@@ -7,8 +7,8 @@
 #include "mainwindow/TFormMessage.h"
 #include "patients/CPatient.h"
 #include "platform/ClinicSchema.h"
-#include "statistics/CKeptTherapies.h"
 #include "statistics/CClinicRecordings.h"
+#include "statistics/CKeptTherapies.h"
 #include "statistics/CNagrywanie.h"
 #include "statistics/CStatistics.h"
 
