@@ -189,7 +189,8 @@ bool CWords::Open(const QString& path)
 {
     m_lastError.clear();
     try {
-        m_connection->Connect(path);
+        // The shipped material: programs started together read it at once.
+        m_connection->ConnectForReading(path);
         m_connection->CheckWhole();
         LoadWords();
         LoadProverbs();

@@ -20,6 +20,14 @@ bool CDbConnection::IsClinicAddress(const QString& target)
     return form.match(target).hasMatch();
 }
 
+void CDbConnection::ConnectForReading(const QString& path)
+{
+    Disconnect();
+    m_backend = std::make_unique<CSqliteBackend>(path, CSqliteBackend::EAccess::Read);
+    m_path = path;
+    m_identity.clear();
+}
+
 void CDbConnection::Connect(const QString& target)
 {
     Disconnect();

@@ -28,6 +28,9 @@ public:
     // when the file is missing, held by another program, not a database, or
     // damaged, or when the server cannot be reached or refuses the user.
     void Connect(const QString& target);
+    // Opens the file `path` for reading only: material that any number of
+    // programs read at once (one held for writing still refuses).
+    void ConnectForReading(const QString& path);
     void Disconnect();
     bool IsConnected() const { return m_backend != nullptr; }
     bool IsClinic() const;

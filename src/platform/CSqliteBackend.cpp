@@ -33,7 +33,7 @@ void RunPragma(sqlite3* db, const char* sql, const QString& path)
 
 } // namespace
 
-CSqliteBackend::CSqliteBackend(const QString& path) : m_path(path)
+CSqliteBackend::CSqliteBackend(const QString& path, EAccess access) : m_path(path)
 {
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
@@ -41,8 +41,8 @@ CSqliteBackend::CSqliteBackend(const QString& path) : m_path(path)
     const QByteArray name = QFile::encodeName(path);
     // The program reaches its databases from the GUI thread only: no lock
     // around every call (a history of a million rows makes ten million).
-    const int rc = sqlite3_open_v2(name.constData(), &m_db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int mode = access == EAccess::Read ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    const int rc = sqlite3_open_v2(name.constData(), &m_db, mode | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = SqliteMessage(m_db);
         sqlite3_close_v2(m_db);

@@ -20,7 +20,13 @@ public:
     // Opens the existing file `path` (it is never created here). Throws CError
     // when the file is missing, held by another program, not a database, or
     // damaged.
-    explicit CSqliteBackend(const QString& path);
+    // Read: a shared lock only, so that several programs read it at once.
+    enum class EAccess
+    {
+        ReadWrite,
+        Read
+    };
+    explicit CSqliteBackend(const QString& path, EAccess access = EAccess::ReadWrite);
     ~CSqliteBackend() override;
     CSqliteBackend(const CSqliteBackend&) = delete;
     CSqliteBackend& operator=(const CSqliteBackend&) = delete;

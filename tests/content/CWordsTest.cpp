@@ -393,6 +393,12 @@ TEST_F(ContentDb, MissingOrHeldFileFailsTheOpen)
     EXPECT_TRUE(words.Open(path));
     // Empty tables load as empty arrays; the therapy window judges the sizes.
     EXPECT_EQ(words.Words().Count(), 0);
+    // Another program reading it at the same moment (programs started
+    // together, two users of one installed material) is no hold.
+    CDbConnection reader;
+    reader.ConnectForReading(path);
+    reader.CheckWhole();
+    EXPECT_TRUE(words.Open(path)) << words.LastError().toStdString();
 }
 
 // ---- own words among the shipped ones
