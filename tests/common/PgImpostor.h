@@ -1,4 +1,5 @@
 #pragma once
+#include "common/LoopbackListener.h"
 #include <QByteArray>
 #include <QtEndian>
 #include <arpa/inet.h>
@@ -17,17 +18,9 @@ class PgImpostor
 public:
     PgImpostor()
     {
-        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (m_listen < 0 ||
-            ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(m_listen, 4) != 0 ||
-            ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        m_listen = ListenOnLoopback(4, m_port);
+        if (m_listen < 0)
             return;
-        m_port = ntohs(address.sin_port);
         m_thread = std::thread([this] { Serve(); });
     }
     ~PgImpostor()

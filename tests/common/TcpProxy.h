@@ -1,4 +1,5 @@
 #pragma once
+#include "common/LoopbackListener.h"
 #include <QtGlobal>
 #include <algorithm>
 #include <arpa/inet.h>
@@ -26,15 +27,9 @@ public:
 
     explicit TcpProxy(int targetPort) : m_target(targetPort)
     {
-        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = Loopback(0);
-        socklen_t size = sizeof address;
-        if (m_listen < 0 || ::pipe(m_wake) != 0 ||
-            ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(m_listen, 16) != 0 ||
-            ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        m_listen = ListenOnLoopback(16, m_port);
+        if (m_listen < 0 || ::pipe(m_wake) != 0)
             return;
-        m_port = ntohs(address.sin_port);
         m_thread = std::thread([this] { Loop(); });
     }
 

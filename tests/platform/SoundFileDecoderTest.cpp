@@ -1,6 +1,7 @@
 // Reading a sound file the therapist chose: it is read as a local file and
 // nothing in it makes FFmpeg open a network address.
 #include "platform/SoundFileDecoder.h"
+#include "common/LoopbackListener.h"
 #include "common/TempDir.h"
 
 #include <QFile>
@@ -22,15 +23,7 @@ class CListeningPort
 public:
     CListeningPort()
     {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length);
-        ::listen(m_socket, 4);
-        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
+        m_socket = ListenOnLoopback(4, m_port);
         m_thread = std::thread([this] {
             while (!m_stop) {
                 pollfd p{m_socket, POLLIN, 0};
